@@ -144,7 +144,7 @@ void queueInput(ThreadQueue& queue, const InputEvent& event)
         return;
     queue.input.push_back(event);
     ++queue.arrivals;
-    queue.wake.notify_all();
+    queue.wake.notify();
 }
 
 HWND globalCapture()

@@ -17,6 +17,12 @@ namespace {
 // The platform's default limit of posted messages in one queue.
 constexpr std::size_t maxPosted = 10000;
 
+// How long a sender looks for its answer before it sleeps, and how long a
+// thread that has answered a sent message looks for the next one: a little
+// longer than the usual gap between the reports of a busy worker thread.
+constexpr auto answerLook = std::chrono::microseconds(100);
+constexpr auto conversationLook = std::chrono::microseconds(500);
+
 thread_local std::function<void()> idleHandler;
 
 void handleSent(const std::shared_ptr<SentItem>& item)
@@ -34,8 +40,10 @@ void handleSent(const std::shared_ptr<SentItem>& item)
     if (!item->done) {
         item->result = result;
         item->done = true;
-        if (item->sender)
-            item->sender->wake.notify_all();
+        if (item->sender) {
+            item->sender->wake.notify();
+            me->lastAnswered = Clock::now();
+        }
     }
 }
 
@@ -51,8 +59,9 @@ bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_pt
     item->sender = me;
     target->incoming.push_back(item);
     ++target->arrivals;
-    target->wake.notify_all();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+    target->wake.notify();
+    const auto sent = Clock::now();
+    const auto deadline = sent + std::chrono::milliseconds(timeout);
     while (!item->done) {
         if (!me->incoming.empty()) {
             const std::shared_ptr<SentItem> incoming = me->incoming.front();
@@ -65,8 +74,9 @@ bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_pt
         if (!target->alive)
             break;
         if (timeout == INFINITE) {
-            me->wake.wait(lock);
-        } else if (me->wake.wait_until(lock, deadline) == std::cv_status::timeout && !item->done) {
+            me->wake.wait(lock, sent + answerLook);
+        } else if (me->wake.waitUntil(lock, sent + answerLook, deadline) == std::cv_status::timeout
+            && !item->done) {
             item->sender = nullptr;
             return false;
         }
@@ -101,7 +111,7 @@ BOOL post(ThreadQueue& queue, HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     queue.posted.push_back(MSG { window, message, wParam, lParam, GetTickCount(), system().cursor });
     ++queue.arrivals;
-    queue.wake.notify_all();
+    queue.wake.notify();
     return TRUE;
 }
 
@@ -183,13 +193,14 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         std::unique_lock lock(system().lock);
         ThreadQueue& queue = currentQueue();
         if (queue.arrivals == queue.seenArrivals && queue.incoming.empty()) {
+            const auto lookUntil = queue.lastAnswered + conversationLook;
             if (queue.timers.empty()) {
-                queue.wake.wait(lock);
+                queue.wake.wait(lock, lookUntil);
             } else {
                 auto next = queue.timers.front().due;
                 for (const Timer& t : queue.timers)
                     next = std::min(next, t.due);
-                queue.wake.wait_until(lock, next);
+                queue.wake.waitUntil(lock, lookUntil, next);
             }
         }
     }
@@ -335,7 +346,7 @@ BOOL WINAPI WaitMessage(void)
         std::unique_lock lock(system().lock);
         ThreadQueue& queue = currentQueue();
         if (queue.arrivals == queue.seenArrivals && queue.incoming.empty())
-            queue.wake.wait(lock);
+            queue.wake.wait(lock, queue.lastAnswered + conversationLook);
     }
 }
 
@@ -381,7 +392,7 @@ void WINAPI PostQuitMessage(int exitCode)
     queue.quit = true;
     queue.quitCode = exitCode;
     ++queue.arrivals;
-    queue.wake.notify_all();
+    queue.wake.notify();
 }
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -459,7 +470,7 @@ BOOL WINAPI SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM 
             }
             target->incoming.push_back(sentItem(window, message, wParam, lParam));
             ++target->arrivals;
-            target->wake.notify_all();
+            target->wake.notify();
             return TRUE;
         }
     }
@@ -493,7 +504,7 @@ BOOL WINAPI ReplyMessage(LRESULT result)
     SentItem& item = *handling.back();
     item.result = result;
     item.done = true;
-    item.sender->wake.notify_all();
+    item.sender->wake.notify();
     return TRUE;
 }
 
@@ -604,7 +615,7 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proced
     }
     queue.timers.push_back(Timer { window, id, interval, due, procedure });
     ++queue.arrivals;
-    queue.wake.notify_all();
+    queue.wake.notify();
     return window ? (id ? id : 1) : id;
 }
 

@@ -63,7 +63,7 @@ void invalidate(Window* w, const RECT* area, bool erase, bool children)
     w->erase = w->erase || erase;
     if (w->queue) {
         ++w->queue->arrivals;
-        w->queue->wake.notify_all();
+        w->queue->wake.notify();
     }
     if (!children || (w->style & WS_CLIPCHILDREN))
         return;

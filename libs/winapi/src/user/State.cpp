@@ -7,6 +7,7 @@
 #include "user/SystemClasses.h"
 
 #include <cctype>
+#include <thread>
 
 namespace winapi::user {
 
@@ -18,6 +19,34 @@ static_assert(sizeof(void*) != 4 || sizeof(WNDCLASSEXA) == 48, "WNDCLASSEXA layo
 static_assert(sizeof(void*) != 4 || sizeof(CREATESTRUCTA) == 48, "CREATESTRUCTA layout");
 static_assert(sizeof(void*) != 4 || sizeof(MENUITEMINFOA) == 48, "MENUITEMINFOA layout");
 static_assert(sizeof(void*) != 4 || sizeof(PAINTSTRUCT) == 64, "PAINTSTRUCT layout");
+
+bool Wake::look(std::unique_lock<std::mutex>& lock, Clock::time_point until)
+{
+    const std::uint64_t seen = m_calls.load(std::memory_order_relaxed);
+    lock.unlock();
+    // Yielding rather than spinning hard lets another thread of this core
+    // run, when there is one.
+    while (m_calls.load(std::memory_order_acquire) == seen && Clock::now() < until)
+        std::this_thread::yield();
+    lock.lock();
+    return m_calls.load(std::memory_order_relaxed) != seen;
+}
+
+void Wake::wait(std::unique_lock<std::mutex>& lock, Clock::time_point lookUntil)
+{
+    if (Clock::now() < lookUntil && look(lock, lookUntil))
+        return;
+    m_condition.wait(lock);
+}
+
+std::cv_status Wake::waitUntil(std::unique_lock<std::mutex>& lock, Clock::time_point lookUntil,
+    Clock::time_point deadline)
+{
+    lookUntil = std::min(lookUntil, deadline);
+    if (Clock::now() < lookUntil && look(lock, lookUntil))
+        return std::cv_status::no_timeout;
+    return m_condition.wait_until(lock, deadline);
+}
 
 Window::Window() = default;
 Window::~Window() = default;
@@ -118,7 +147,7 @@ void destroyThreadWindows()
     for (const auto& item : queue.incoming) {
         item->done = true;
         if (item->sender)
-            item->sender->wake.notify_all();
+            item->sender->wake.notify();
     }
     queue.incoming.clear();
     auto& queues = system().queues;
