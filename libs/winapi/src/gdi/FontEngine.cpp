@@ -6,6 +6,7 @@
 // measures and no ink, so that layout never fails.
 #include "gdi/FontEngine.h"
 
+#include "core/CodePage.h"
 #include "gdi/GdiObjects.h"
 
 #include <ft2build.h>
@@ -36,19 +37,6 @@ constexpr int largestPixelSize = 256;
 constexpr std::size_t cachedFonts = 32;
 // The cell height of a logical font that asks for none (lfHeight 0).
 constexpr int defaultCellHeight = 16;
-
-// Windows-1252 bytes 0x80 to 0x9F; the five the code page leaves undefined
-// stay at their own code points, which no face covers.
-constexpr std::array<char32_t, 32> windows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D,
-    0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
-    0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char32_t codePoint(unsigned char c)
-{
-    return c >= 0x80 && c < 0xA0 ? windows1252High[c - 0x80] : c;
-}
 
 // The faces that the platform's programs name, mapped to the installed
 // face with the nearest metrics. Of the fonts the project installs,
@@ -315,7 +303,7 @@ private:
             g->advance = c == ' ' ? m_measures.averageCharWidth : std::max(1, m_measures.averageCharWidth);
             return g;
         }
-        const FT_UInt index = FT_Get_Char_Index(m_face, codePoint(c));
+        const FT_UInt index = FT_Get_Char_Index(m_face, fromWindows1252(c));
         const FT_Int32 flags = FT_LOAD_DEFAULT | (m_mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
         if (FT_Load_Glyph(m_face, index, flags) != 0)
             return g;

@@ -3,6 +3,7 @@
 // and accelerator tables, and the conversion of the image's UTF-16 texts to
 // the Windows-1252 bytes that the ANSI calls hand out. The parsers trust
 // nothing in the bytes: whatever is cut short or inconsistent is refused.
+#include "core/CodePage.h"
 #include "resources/ByteReader.h"
 #include "resources/ResourceTable.h"
 
@@ -124,26 +125,6 @@ bool readExtendedLevel(ByteReader& reader, std::vector<MenuTemplateItem>& items,
     }
 }
 
-// Windows-1252 bytes 0x80 to 0x9F: the characters they stand for, in byte
-// order (0 where the code page leaves the byte undefined).
-constexpr std::array<char16_t, 32> upperControlRange { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178 };
-
-char ansiOf(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
-    for (std::size_t i = 0; i < upperControlRange.size(); ++i) {
-        if (upperControlRange[i] == c)
-            return static_cast<char>(0x80 + i);
-    }
-    // The five bytes the code page leaves undefined map to the control
-    // characters of the same value, both ways.
-    if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
-        return static_cast<char>(c);
-    return '?';
-}
 
 }
 
@@ -247,7 +228,7 @@ std::string toAnsi(std::u16string_view text)
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         }
-        result.push_back(ansiOf(c));
+        result.push_back(toWindows1252(c));
     }
     return result;
 }
