@@ -160,7 +160,7 @@ TEST(SolverWindow, DealsFillTheBoxes)
         const std::vector<std::string> big { "25", "100", "75", "50", "1", "10" };
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(program.text(110 + i), big[static_cast<std::size_t>(i)]);
-        PostMessageA(program.mainWindow, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(winapi::host::clickCloseBox(program.mainWindow));
     });
     EXPECT_EQ(program.run(fixedDeals()), 0);
 }
@@ -301,7 +301,7 @@ TEST(SolverWindow, AboutBoxWhileARunGoesOn)
             else if (way == 1)
                 winapi::host::pressKey(VK_ESCAPE);
             else
-                PostMessageA(about, WM_SYSCOMMAND, SC_CLOSE, 0);
+                EXPECT_TRUE(winapi::host::clickCloseBox(about));
         });
         program.then([&] { return GetActiveWindow() == program.mainWindow && program.idle(); });
         program.thenDo([&] {
@@ -324,7 +324,7 @@ TEST(SolverWindow, ClosingDuringARunEndsAtOnce)
         if (program.text(122).empty())
             return false;
         closedAt = std::chrono::steady_clock::now();
-        PostMessageA(program.mainWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_TRUE(winapi::host::clickCloseBox(program.mainWindow));
         return true;
     });
     EXPECT_EQ(program.run(fixedDeals()), 0);

@@ -35,7 +35,7 @@ TEST_F(ProgramDialogTest, ModalResultsFollowHowTheDialogWasClosed)
         EnableWindow(GetDlgItem(dialog, IDCANCEL), TRUE);
     };
     const std::vector<Case> cases {
-        { "close box", [](HWND dialog) { EXPECT_TRUE(clickCloseBox(dialog)); }, IDCLOSE },
+        { "close box", [](HWND dialog) { EXPECT_TRUE(winapi::host::clickCloseBox(dialog)); }, IDCLOSE },
         { "system menu's Close", [](HWND dialog) { PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCLOSE },
         { "Cancel button", [&](HWND dialog) {
              showStop(dialog);

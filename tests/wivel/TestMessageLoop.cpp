@@ -276,7 +276,7 @@ TEST_F(ProgramMessageLoopTest, TheProgramsDialogRunsUntilAPersonClosesIt)
         },
         // Stop is disabled while no run is going on: Escape only beeps.
         [&] { winapi::host::pressKey(VK_ESCAPE); },
-        [&] { EXPECT_TRUE(clickCloseBox(dialog.handle())); },
+        [&] { EXPECT_TRUE(winapi::host::clickCloseBox(dialog.handle())); },
     });
     EXPECT_EQ(m_application.run(), 0);
     EXPECT_EQ(script.stepsRun(), 5u);

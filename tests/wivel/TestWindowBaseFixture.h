@@ -226,22 +226,6 @@ public:
     void installListeners() override { }
 };
 
-// Clicks a window's close box, found where the window itself says it is.
-inline bool clickCloseBox(HWND window)
-{
-    RECT frame {};
-    GetWindowRect(window, &frame);
-    for (int y = frame.top; y < frame.top + 40 && y < frame.bottom; ++y) {
-        for (int x = frame.right - 1; x > frame.left; --x) {
-            if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
-                winapi::host::click(x, y);
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // Ends the thread's message loop with code 99 if the test is still running
 // after the limit, so that a loop waiting for input that never comes fails
 // instead of hanging.

@@ -126,6 +126,9 @@ void click(int x, int y, MouseButton button = MouseButton::Left);
 // A click at a point of a window's client area, or at its centre.
 void clickClient(HWND window, int x, int y, MouseButton button = MouseButton::Left);
 void clickCentre(HWND window, MouseButton button = MouseButton::Left);
+// A click on the close box of a window's caption; false (and no click) for
+// a window that has none.
+bool clickCloseBox(HWND window);
 
 // ---- The calling thread's messages ------------------------------------
 // Dispatches the calling thread's messages (with TranslateMessage, and

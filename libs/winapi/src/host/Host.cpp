@@ -5,6 +5,7 @@
 
 #include "user/Dialogs.h"
 #include "user/Input.h"
+#include "user/NonClient.h"
 #include "user/State.h"
 
 #include <atomic>
@@ -154,6 +155,20 @@ void clickCentre(HWND window, MouseButton button)
     RECT r {};
     GetWindowRect(window, &r);
     click((r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
+}
+
+bool clickCloseBox(HWND window)
+{
+    RECT r {};
+    if (!GetWindowRect(window, &r))
+        return false;
+    const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE));
+    const RECT box = user::nonClientLayout(r, style, exStyle, GetMenu(window) != nullptr).closeButton;
+    if (box.right <= box.left || box.bottom <= box.top)
+        return false;
+    click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    return true;
 }
 
 unsigned pumpMessages(HWND dialog)
