@@ -144,6 +144,27 @@ TEST_F(Button, AnAutomaticRadioButtonUnchecksTheRestOfItsGroup)
     EXPECT_EQ(notificationsOf(notifying), (std::vector<WORD> { BN_SETFOCUS, BN_CLICKED, BN_DOUBLECLICKED }));
 }
 
+TEST_F(Button, AGroupBoxLetsClicksThroughToWhatItFrames)
+{
+    // Made first, so the box lies above the buttons it frames.
+    HWND box = button(BS_GROUPBOX, 30, 0, "Choice");
+    SetWindowPos(box, nullptr, 0, 0, 150, 110, SWP_NOMOVE | SWP_NOZORDER);
+    HWND first = button(BS_AUTORADIOBUTTON | WS_GROUP, 31, 30, "&One");
+    HWND second = button(BS_AUTORADIOBUTTON, 32, 60, "&Two");
+    SendMessageA(first, BM_SETCHECK, BST_CHECKED, 0);
+    log().clear();
+    clickAt(second, 20, 12);
+    EXPECT_EQ(check(second), BST_CHECKED);
+    EXPECT_EQ(check(first), BST_UNCHECKED);
+    EXPECT_EQ(clicks(second), 1);
+    // Where the box frames nothing, the click reaches the window it lies on.
+    clickAt(box, 5, 100);
+    const std::vector<Delivery> presses = log().of(WM_LBUTTONDOWN);
+    ASSERT_EQ(presses.size(), 1U);
+    EXPECT_EQ(presses[0].window, m_parent);
+    EXPECT_EQ(check(second), BST_CHECKED);
+}
+
 TEST_F(Button, BmSetStyleChangesOnlyTheKind)
 {
     HWND b = button(BS_PUSHBUTTON | BS_NOTIFY);

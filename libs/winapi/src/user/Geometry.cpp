@@ -7,6 +7,7 @@
 #include "user/State.h"
 
 #include <cstring>
+#include <span>
 
 namespace winapi::user {
 namespace {
@@ -55,30 +56,26 @@ HWND childAt(Window* parent, POINT clientPoint, UINT flags)
 
 // The deepest visible, enabled window under a screen point, as the
 // platform's WindowFromPoint finds it; a disabled child leaves the point
-// to its parent.
-Window* windowAtScreenPoint(POINT p)
+// to its parent. Windows in `passed` (and what lies inside them) are
+// looked through, to whatever lies beneath them.
+Window* windowAtScreenPoint(POINT p, std::span<const HWND> passed)
 {
-    Window* found = nullptr;
-    for (Window* top : system().desktop->children) {
-        if ((top->style & WS_VISIBLE) && contains(top->rect, p)) {
-            found = top;
-            break;
+    const auto under = [&](const std::vector<Window*>& windows, POINT point) -> Window* {
+        for (Window* w : windows) {
+            if ((w->style & WS_VISIBLE) && contains(w->rect, point)
+                && std::find(passed.begin(), passed.end(), w->handle) == passed.end())
+                return w;
         }
-    }
+        return nullptr;
+    };
+    Window* found = under(system().desktop->children, p);
     if (!found || (found->style & WS_DISABLED))
         return found;
     for (;;) {
         const RECT client = screenClient(found);
         if (!contains(client, p))
             return found;
-        const POINT local { p.x - client.left, p.y - client.top };
-        Window* next = nullptr;
-        for (Window* child : found->children) {
-            if ((child->style & WS_VISIBLE) && contains(child->rect, local)) {
-                next = child;
-                break;
-            }
-        }
+        Window* next = under(found->children, POINT { p.x - client.left, p.y - client.top });
         if (!next || (next->style & WS_DISABLED))
             return found;
         found = next;
@@ -87,9 +84,9 @@ Window* windowAtScreenPoint(POINT p)
 
 }
 
-HWND windowUnderPoint(POINT screenPoint)
+HWND windowUnderPoint(POINT screenPoint, std::span<const HWND> passed)
 {
-    Window* w = windowAtScreenPoint(screenPoint);
+    Window* w = windowAtScreenPoint(screenPoint, passed);
     return w ? w->handle : nullptr;
 }
 

@@ -7,8 +7,8 @@
 //  1. The event goes to the thread of the window under the point (or of
 //     the window that has the capture).
 //  2. When the thread reads it, WM_NCHITTEST tells which part was hit;
-//     HTTRANSPARENT passes the point to the parent, and a disabled window
-//     answers HTERROR without being asked.
+//     HTTRANSPARENT passes the point to the window beneath, of the same
+//     thread, and a disabled window answers HTERROR without being asked.
 //  3. A button press on a window of an inactive top-level window sends
 //     WM_MOUSEACTIVATE; its answer activates (WA_CLICKACTIVE) and may eat
 //     the click.
@@ -401,20 +401,24 @@ bool takeInput(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remov
         }
         LRESULT hit = HTCLIENT;
         if (!captured) {
+            std::vector<HWND> transparent;
             for (;;) {
                 hit = disabled ? HTERROR
                                : SendMessageA(window, WM_NCHITTEST, 0,
                                    MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
                 if (hit != HTTRANSPARENT)
                     break;
+                // On to the window beneath: a sibling lower in the z-order
+                // (the buttons a group box frames) or else the parent.
+                transparent.push_back(window);
                 std::lock_guard guard(system().lock);
-                Window* w = findWindow(window);
-                if (!w || !isChildWindow(*w) || !ownedByCurrentThread(*w->parent)) {
+                Window* beneath = findWindow(windowUnderPoint(point, transparent));
+                if (!beneath || !ownedByCurrentThread(*beneath)) {
                     hit = HTNOWHERE;
                     break;
                 }
-                window = w->parent->handle;
-                disabled = w->parent->style & WS_DISABLED;
+                window = beneath->handle;
+                disabled = beneath->style & WS_DISABLED;
             }
         }
         message = event.message.message;

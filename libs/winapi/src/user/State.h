@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -245,8 +246,9 @@ const void* procedureFromLong(LONG value);
 // ---- Geometry ----------------------------------------------------------
 // SetWindowPos on the calling thread, which owns the window; no lock held.
 BOOL setWindowPosition(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-// The window that a click at a screen point reaches; lock held.
-HWND windowUnderPoint(POINT screenPoint);
+// The window that a click at a screen point reaches, looking through the
+// windows in `passed`; lock held.
+HWND windowUnderPoint(POINT screenPoint, std::span<const HWND> passed = {});
 
 // ---- Messages (no lock held) ------------------------------------------
 // Delivers a message to a window of the calling thread; 0 when it is gone.
