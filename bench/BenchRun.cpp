@@ -1,8 +1,7 @@
-// Whole runs of the program on the headless backend, watched from a third
-// thread: the time of a Solve from the Enter that presses it to the dialog
-// being idle again (worker start, every report crossing to the interface
-// thread, the end of the run), and the time Stop takes in a run that
-// reports thousands of lines.
+// Whole runs of the program on the headless backend: the time of a Solve
+// from the Enter that presses it to the dialog being idle again (worker
+// start, every report crossing to the interface thread, the end of the
+// run), and the time Stop takes in a run that reports thousands of lines.
 #include "vexlo.h"
 
 #include <ResourceImage.h>
@@ -14,7 +13,7 @@
 
 #include <array>
 #include <chrono>
-#include <thread>
+#include <functional>
 
 namespace {
 
@@ -31,53 +30,55 @@ const BenchPuzzle puzzles[] = {
     { { "2", "3", "4", "6", "8", "12" }, "12" },      // 2796 lines
 };
 
-// Reads window and menu state only, so it may look from any thread without
-// sending anything to the dialog.
-bool idle(HWND dialog)
+// The buttons are back: the last thing a run sends to the interface
+// thread. Only its menu items follow, changed in place by the worker
+// without crossing threads.
+bool buttonsBack(HWND dialog)
 {
-    return IsWindowVisible(GetDlgItem(dialog, IDC_SOLVE)) && IsWindowEnabled(GetDlgItem(dialog, IDC_RESET))
-        && !(GetMenuState(GetMenu(dialog), IDM_RANDOM_ANY, MF_BYCOMMAND) & MF_GRAYED);
+    return IsWindowVisible(GetDlgItem(dialog, IDC_SOLVE)) && IsWindowEnabled(GetDlgItem(dialog, IDC_RESET));
 }
 
-void waitWhile(HWND dialog, bool wanted)
+// Runs the program once: enters the puzzle and presses Solve. Then, each
+// time the interface thread has served a report and is about to wait,
+// `look` is asked with the dialog and the moment of the press; it returns
+// the seconds to report once the run is over, or a negative number. It is
+// never asked between reports, so the run goes as it would for a person.
+double runOnce(const BenchPuzzle& puzzle, const std::function<double(HWND, Clock::time_point)>& look)
 {
-    while (idle(dialog) == wanted)
-        std::this_thread::sleep_for(std::chrono::microseconds(10));
-}
-
-// Runs the program once: enters the puzzle, presses Solve, and hands the
-// dialog and the moment of the press to `watch` on a thread of its own,
-// which returns the seconds to report. The dialog is closed afterwards.
-template<typename Watch>
-double runOnce(const BenchPuzzle& puzzle, Watch watch)
-{
-    std::thread watcher;
-    double seconds = 0;
+    HWND dialog = nullptr;
+    Clock::time_point pressed;
+    double seconds = -1;
     winapi::host::setIdleHandler([&] {
-        HWND dialog = FindWindowA("Vexlo", nullptr);
-        if (!dialog || watcher.joinable())
+        if (seconds >= 0)
             return;
-        const auto type = [dialog](int id, const char* text) {
+        if (dialog) {
+            seconds = look(dialog, pressed);
+            if (seconds >= 0)
+                PostMessageA(dialog, WM_CLOSE, 0, 0);
+            return;
+        }
+        dialog = FindWindowA("Vexlo", nullptr);
+        if (!dialog)
+            return;
+        const auto type = [&](int id, const char* text) {
             winapi::host::clickCentre(GetDlgItem(dialog, id));
             winapi::host::typeText(text);
         };
         type(IDC_TARGET, puzzle.target);
-        for (int i = 0; i < 6; ++i)
-            type(IDC_NUMBER0 + i, puzzle.numbers[static_cast<std::size_t>(i)]);
-        const auto pressed = Clock::now();
+        for (std::size_t i = 0; i < puzzle.numbers.size(); ++i)
+            type(IDC_NUMBER0 + static_cast<int>(i), puzzle.numbers[i]);
+        pressed = Clock::now();
         winapi::host::pressKey(VK_RETURN);
-        // Watching from the interface thread would either keep it busy
-        // against the worker or make the worker's reports wait for it.
-        watcher = std::thread([dialog, pressed, &seconds, &watch] {
-            seconds = watch(dialog, pressed);
-            PostMessageA(dialog, WM_CLOSE, 0, 0);
-        });
     });
     vexlo::runProgram([] { return 0U; });
-    watcher.join();
     winapi::host::setIdleHandler({});
     UnregisterClassA("Vexlo", GetModuleHandleA(nullptr));
     return seconds;
+}
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void BM_WholeSolve(benchmark::State& state)
@@ -85,27 +86,29 @@ void BM_WholeSolve(benchmark::State& state)
     winapi::host::setResourceImage(vexloResourceImage, vexloResourceImageSize);
     const BenchPuzzle& puzzle = puzzles[state.range(0)];
     for (auto _ : state) {
-        state.SetIterationTime(runOnce(puzzle, [](HWND dialog, Clock::time_point pressed) {
-            // A run lasts far longer than one look, so its start is not missed.
-            waitWhile(dialog, true);
-            waitWhile(dialog, false);
-            return std::chrono::duration<double>(Clock::now() - pressed).count();
+        bool started = false;
+        state.SetIterationTime(runOnce(puzzle, [&](HWND dialog, Clock::time_point pressed) {
+            started = started || !buttonsBack(dialog);
+            return started && buttonsBack(dialog) ? secondsSince(pressed) : -1;
         }));
     }
-    state.SetLabel(std::string(puzzle.target));
+    state.SetLabel(puzzle.target);
 }
 
 void BM_StopInLongRun(benchmark::State& state)
 {
     winapi::host::setResourceImage(vexloResourceImage, vexloResourceImageSize);
     for (auto _ : state) {
-        state.SetIterationTime(runOnce(puzzles[2], [](HWND dialog, Clock::time_point) {
-            waitWhile(dialog, true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            const auto asked = Clock::now();
-            winapi::host::pressKey(VK_ESCAPE);
-            waitWhile(dialog, false);
-            return std::chrono::duration<double>(Clock::now() - asked).count();
+        Clock::time_point asked {};
+        state.SetIterationTime(runOnce(puzzles[2], [&](HWND dialog, Clock::time_point pressed) {
+            if (asked == Clock::time_point {}) {
+                if (Clock::now() - pressed >= std::chrono::milliseconds(5)) {
+                    asked = Clock::now();
+                    winapi::host::pressKey(VK_ESCAPE);
+                }
+                return -1.0;
+            }
+            return buttonsBack(dialog) ? secondsSince(asked) : -1.0;
         }));
     }
 }
