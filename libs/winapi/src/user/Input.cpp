@@ -143,8 +143,7 @@ void queueInput(ThreadQueue& queue, const InputEvent& event)
     if (queue.input.size() >= maxInput)
         return;
     queue.input.push_back(event);
-    ++queue.arrivals;
-    queue.wake.notify();
+    queue.arrive();
 }
 
 HWND globalCapture()

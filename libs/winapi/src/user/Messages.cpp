@@ -58,8 +58,7 @@ bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_pt
         return true;
     item->sender = me;
     target->incoming.push_back(item);
-    ++target->arrivals;
-    target->wake.notify();
+    target->arrive();
     const auto sent = Clock::now();
     const auto deadline = sent + std::chrono::milliseconds(timeout);
     while (!item->done) {
@@ -110,8 +109,7 @@ BOOL post(ThreadQueue& queue, HWND window, UINT message, WPARAM wParam, LPARAM l
         return FALSE;
     }
     queue.posted.push_back(MSG { window, message, wParam, lParam, GetTickCount(), system().cursor });
-    ++queue.arrivals;
-    queue.wake.notify();
+    queue.arrive();
     return TRUE;
 }
 
@@ -391,8 +389,7 @@ void WINAPI PostQuitMessage(int exitCode)
     ThreadQueue& queue = currentQueue();
     queue.quit = true;
     queue.quitCode = exitCode;
-    ++queue.arrivals;
-    queue.wake.notify();
+    queue.arrive();
 }
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -469,8 +466,7 @@ BOOL WINAPI SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM 
                 return FALSE;
             }
             target->incoming.push_back(sentItem(window, message, wParam, lParam));
-            ++target->arrivals;
-            target->wake.notify();
+            target->arrive();
             return TRUE;
         }
     }
@@ -614,8 +610,7 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proced
         id = nextThreadTimer;
     }
     queue.timers.push_back(Timer { window, id, interval, due, procedure });
-    ++queue.arrivals;
-    queue.wake.notify();
+    queue.arrive();
     return window ? (id ? id : 1) : id;
 }
 

@@ -62,8 +62,7 @@ void invalidate(Window* w, const RECT* area, bool erase, bool children)
     w->update = unite(w->update, part);
     w->erase = w->erase || erase;
     if (w->queue) {
-        ++w->queue->arrivals;
-        w->queue->wake.notify();
+        w->queue->arrive();
     }
     if (!children || (w->style & WS_CLIPCHILDREN))
         return;

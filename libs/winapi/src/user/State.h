@@ -172,6 +172,12 @@ struct ThreadQueue {
     // the last look at the queue.
     std::uint64_t arrivals { 0 };
     std::uint64_t seenArrivals { 0 };
+    // Something arrived: the thread looks at its queue again.
+    void arrive()
+    {
+        ++arrivals;
+        wake.notify();
+    }
     HWND active { nullptr };
     HWND focus { nullptr };
     HWND capture { nullptr };
