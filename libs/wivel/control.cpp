@@ -367,9 +367,8 @@ std::string EditBox::text() { return WindowBase::text(); }
 
 const std::string& EditBox::text(const std::string& text)
 {
-    // The base keeps the remembered text for reading only; an edit box
-    // remembers it itself before it asks the window.
-    const_cast<std::string&>(windowText()) = text;
+    // Remembered before the window is asked, as the base does.
+    rememberText(text);
     if (handle() == nullptr)
         return windowText();
     const std::string copy = text;

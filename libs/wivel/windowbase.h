@@ -277,6 +277,7 @@ protected:
     // The text last read or written through text: what a subclass's create
     // gives a new window.
     const std::string& windowText() const { return m_windowText; }
+    void rememberText(const std::string& text) { m_windowText = text; }
     void initialised(bool initialised) { m_initialised = initialised; }
     void isDialog(bool isDialog) { m_isDialog = isDialog; }
     void clearListeners() { m_listeners.clear(); }
