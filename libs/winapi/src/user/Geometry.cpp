@@ -384,6 +384,21 @@ int mapPoints(HWND from, HWND to, LPPOINT points, UINT count)
     return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
 }
 
+// One point between a window's client area and the screen, either way.
+BOOL mapOnePoint(HWND from, HWND to, HWND window, LPPOINT point)
+{
+    if (!point) {
+        SetLastError(ERROR_NOACCESS);
+        return FALSE;
+    }
+    if (!IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    mapPoints(from, to, point, 1);
+    return TRUE;
+}
+
 }
 
 }
@@ -456,30 +471,12 @@ BOOL WINAPI GetClientRect(HWND window, LPRECT rect)
 
 BOOL WINAPI ClientToScreen(HWND window, LPPOINT point)
 {
-    if (!point) {
-        SetLastError(ERROR_NOACCESS);
-        return FALSE;
-    }
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    mapPoints(window, nullptr, point, 1);
-    return TRUE;
+    return mapOnePoint(window, nullptr, window, point);
 }
 
 BOOL WINAPI ScreenToClient(HWND window, LPPOINT point)
 {
-    if (!point) {
-        SetLastError(ERROR_NOACCESS);
-        return FALSE;
-    }
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    mapPoints(nullptr, window, point, 1);
-    return TRUE;
+    return mapOnePoint(nullptr, window, window, point);
 }
 
 int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)

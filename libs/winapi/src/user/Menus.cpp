@@ -166,11 +166,19 @@ MenuItem itemFromFlags(UINT flags, UINT_PTR idOrSubmenu, LPCSTR content)
     return item;
 }
 
-bool validInfoSize(UINT size)
+// The checks that start every call taking a MENUITEMINFOA: an armed
+// failure, then the record and its size. The record without its last
+// member (hbmpItem) is accepted too, as programs written for older systems
+// pass it.
+bool acceptInfo(const char* call, const MENUITEMINFOA* info)
 {
-    // The record without its last member (hbmpItem) is accepted too, as
-    // programs written for older systems pass it.
-    return size == sizeof(MENUITEMINFOA) || size == offsetof(MENUITEMINFOA, hbmpItem);
+    if (winapi::injectedFailure(call))
+        return false;
+    if (!info || (info->cbSize != sizeof(MENUITEMINFOA) && info->cbSize != offsetof(MENUITEMINFOA, hbmpItem))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
 }
 
 void applyInfo(MenuItem& item, const MENUITEMINFOA& info)
@@ -519,12 +527,8 @@ BOOL WINAPI InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSubm
 
 BOOL WINAPI InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA info)
 {
-    if (winapi::injectedFailure("InsertMenuItemA"))
+    if (!acceptInfo("InsertMenuItemA", info))
         return FALSE;
-    if (!info || !validInfoSize(info->cbSize)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     MenuItem entry;
     applyInfo(entry, *info);
     return insertItem(menu, item, byPosition != FALSE, std::move(entry));
@@ -532,12 +536,8 @@ BOOL WINAPI InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMI
 
 BOOL WINAPI GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFOA info)
 {
-    if (winapi::injectedFailure("GetMenuItemInfoA"))
+    if (!acceptInfo("GetMenuItemInfoA", info))
         return FALSE;
-    if (!info || !validInfoSize(info->cbSize)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     std::lock_guard guard(system().lock);
     const Location at = locateItem(menu, item, byPosition);
     if (!at.menu)
@@ -580,12 +580,8 @@ BOOL WINAPI GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMI
 
 BOOL WINAPI SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA info)
 {
-    if (winapi::injectedFailure("SetMenuItemInfoA"))
+    if (!acceptInfo("SetMenuItemInfoA", info))
         return FALSE;
-    if (!info || !validInfoSize(info->cbSize)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     std::lock_guard guard(system().lock);
     const Location at = locateItem(menu, item, byPosition);
     if (!at.menu)
