@@ -1,31 +1,28 @@
 // The host side of the layer: the choice of backend, the headless
 // backend's input functions (a person's keys and clicks turned into raw
 // input), pumping a thread's messages, and the observers tests install.
-#include "host/Host.h"
+#include "host/Backends.h"
 
 #include "user/Dialogs.h"
 #include "user/Input.h"
 #include "user/NonClient.h"
 #include "user/State.h"
 
-#include <atomic>
 #include <mutex>
 
 namespace winapi::host {
 namespace {
 
-std::atomic<Backend> currentBackend { Backend::Headless };
-
-std::mutex& handlerLock()
+std::mutex& backendLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-MessageBoxHandler& storedHandler()
+Backend& currentBackend()
 {
-    static MessageBoxHandler handler;
-    return handler;
+    static Backend chosen = Backend::Headless;
+    return chosen;
 }
 
 UINT buttonMessage(MouseButton button, bool down)
@@ -53,24 +50,22 @@ bool isDialog(HWND window)
 
 }
 
-MessageBoxHandler detail::messageBoxHandler()
-{
-    std::lock_guard guard(handlerLock());
-    return storedHandler();
-}
-
 bool selectBackend(Backend chosen)
 {
-    // Only the headless backend is built so far.
-    if (chosen != Backend::Headless)
+    std::lock_guard guard(backendLock());
+    // The X11 display comes in a later step.
+    user::Display* display = chosen == Backend::X11 ? nullptr : detail::headlessDisplay();
+    if (!display)
         return false;
-    currentBackend = chosen;
+    user::setDisplay(display);
+    currentBackend() = chosen;
     return true;
 }
 
 Backend backend()
 {
-    return currentBackend;
+    std::lock_guard guard(backendLock());
+    return currentBackend();
 }
 
 Backend backendForProgram()
@@ -200,12 +195,6 @@ unsigned pumpMessages(HWND dialog)
 void setIdleHandler(std::function<void()> handler)
 {
     user::setIdleHandler(std::move(handler));
-}
-
-void setMessageBoxHandler(MessageBoxHandler handler)
-{
-    std::lock_guard guard(handlerLock());
-    storedHandler() = std::move(handler);
 }
 
 unsigned beepCount()

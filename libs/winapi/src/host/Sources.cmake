@@ -1,6 +1,7 @@
 # Sources of src/host: the host interface (backends, input, observers) in
 # the layer itself, and the program entry point as the library winapi_main.
 target_sources(winapi PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/Headless.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Host.cpp)
 
 add_library(winapi_main STATIC ${CMAKE_CURRENT_LIST_DIR}/Main.cpp)

@@ -1,19 +1,15 @@
 // ShellExecuteA: opening a document or web address with the desktop's
-// default action. Every call is recorded for the host; on a display backend
-// the address is handed to xdg-open, which runs detached from the program.
+// default action. Every call is recorded for the host; the display opens
+// the address (headless, nothing is opened).
 #include "core/Faults.h"
+#include "user/Display.h"
 
 #include <shellapi.h>
 #include <windows.h>
 #include <winapi/host.h>
 
 #include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace winapi {
 namespace {
@@ -34,17 +30,6 @@ std::vector<host::ShellExecuteCall>& calls()
 HINSTANCE shellResult(std::uintptr_t value)
 {
     return reinterpret_cast<HINSTANCE>(value);
-}
-
-bool launchOpener(const std::string& file)
-{
-    const char* arguments[] = { "xdg-open", file.c_str(), nullptr };
-    pid_t child = 0;
-    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char**>(arguments), environ) != 0)
-        return false;
-    // Reap the opener whenever it ends, so that it never lingers as a zombie.
-    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
-    return true;
 }
 
 }
@@ -88,7 +73,8 @@ extern "C" HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR 
     // both mean opening the file or address.
     if (!call.operation.empty() && call.operation != "open")
         return shellResult(SE_ERR_NOASSOC);
-    if (host::backend() == host::Backend::X11 && !launchOpener(call.file))
+    user::Display* display = user::display();
+    if (display && !display->openAddress(call.file))
         return shellResult(SE_ERR_NOASSOC);
     return shellResult(42);
 }

@@ -9,9 +9,13 @@
 // by the owner on request (WM_RENDERFORMAT); the owner hears when the
 // clipboard is emptied (WM_DESTROYCLIPBOARD). One lock guards the state; it
 // is never held while a message goes to a window or while data is freed.
+// The display shares the clipboard with other programs: text the program
+// stores is offered to them when it closes the clipboard, and their text
+// takes the content's place when the program next opens it.
 #include "core/CodePage.h"
 #include "core/Faults.h"
 #include "gdi/GdiObjects.h"
+#include "user/Display.h"
 
 #include <windows.h>
 #include <winapi/host.h>
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +82,9 @@ struct ClipboardState {
     DWORD renderingThread { 0 };
     std::vector<Entry> entries;
     DWORD sequence { 0 };
+    DWORD sequenceAtOpen { 0 };
+    // The content is another program's text of the display, as last fetched.
+    std::optional<std::string> outsideText;
     std::vector<std::string> names; // names[i] is format 0xC000 + i
 };
 
@@ -311,6 +319,94 @@ HANDLE dataRendered(ClipboardState& state, UINT format)
     return entry ? entry->handle : nullptr;
 }
 
+// Another program replaces the content with `entries` (none: it empties
+// it). The clipboard is left with no owner; the previous owner hears that
+// its data went. False, leaving everything as it was, while a thread of
+// this program has the clipboard open.
+bool replaceFromOutside(std::vector<Entry> entries, std::optional<std::string> outsideText)
+{
+    std::vector<Entry> released;
+    HWND previousOwner = nullptr;
+    {
+        ClipboardState& state = clipboard();
+        std::lock_guard guard(state.lock);
+        if (state.openThread != 0)
+            return false;
+        std::vector<Entry> leaving = std::move(state.entries);
+        state.entries = std::move(entries);
+        for (const Entry& entry : leaving)
+            releaseLater(state, entry, released);
+        previousOwner = state.owner;
+        state.owner = nullptr;
+        state.outsideText = std::move(outsideText);
+        ++state.sequence;
+    }
+    tellEmptied(previousOwner);
+    freeAll(released);
+    return true;
+}
+
+HGLOBAL blockOf(std::string_view bytes)
+{
+    const HGLOBAL block = GlobalAlloc(clipboardBlockFlags, bytes.size());
+    if (!block)
+        return nullptr;
+    if (void* data = GlobalLock(block)) {
+        std::memcpy(data, bytes.data(), bytes.size());
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
+// Another program of the display offers text: it becomes the content,
+// unless it already is.
+void takeOutsideText()
+{
+    user::Display* display = user::display();
+    if (!display)
+        return;
+    {
+        ClipboardState& state = clipboard();
+        std::lock_guard guard(state.lock);
+        if (state.openThread != 0 || state.heldElsewhere)
+            return;
+    }
+    std::optional<std::string> text = display->outsideClipboardText();
+    if (!text)
+        return;
+    {
+        ClipboardState& state = clipboard();
+        std::lock_guard guard(state.lock);
+        if (state.outsideText == text)
+            return;
+    }
+    const HGLOBAL block = blockOf(std::string_view(text->c_str(), text->size() + 1));
+    if (block && !replaceFromOutside({ Entry { CF_TEXT, block, DataKind::Memory, 0 } }, std::move(text)))
+        GlobalFree(block);
+}
+
+// The program changed the content while it had the clipboard open: the
+// display offers its text to other programs. Called before the clipboard
+// is closed, so that nobody frees the text while it is read.
+void offerToDisplay(ClipboardState& state)
+{
+    user::Display* display = user::display();
+    HANDLE text = nullptr;
+    {
+        std::lock_guard guard(state.lock);
+        if (!display || state.sequence == state.sequenceAtOpen || state.outsideText)
+            return;
+        const Entry* entry = findEntry(state, CF_TEXT);
+        text = entry ? entry->handle : nullptr;
+    }
+    if (!text) {
+        display->clipboardStored(std::nullopt);
+        return;
+    }
+    const std::vector<char> units = readUnits<char>(text);
+    display->clipboardStored(std::string(units.begin(), units.end()));
+}
+
 // ---- Host -------------------------------------------------------------------
 
 bool host::holdClipboard()
@@ -354,40 +450,20 @@ bool host::putClipboardBytes(UINT format, std::string_view bytes)
 {
     if (format == 0 || kindOf(format) != DataKind::Memory)
         return false;
-    const HGLOBAL block = GlobalAlloc(clipboardBlockFlags, bytes.size());
+    const HGLOBAL block = blockOf(bytes);
     if (!block)
         return false;
-    if (void* data = GlobalLock(block)) {
-        std::memcpy(data, bytes.data(), bytes.size());
-        GlobalUnlock(block);
-    }
-    // Another program can store only while nobody here has it open.
-    std::vector<Entry> released;
-    bool stored = false;
-    HWND previousOwner = nullptr;
-    {
-        ClipboardState& state = clipboard();
-        std::lock_guard guard(state.lock);
-        if (state.openThread == 0) {
-            std::vector<Entry> leaving = std::move(state.entries);
-            state.entries = { Entry { format, block, DataKind::Memory, 0 } };
-            for (const Entry& entry : leaving)
-                releaseLater(state, entry, released);
-            previousOwner = state.owner;
-            state.owner = nullptr;
-            ++state.sequence;
-            stored = true;
-        }
-    }
-    if (!stored) {
+    if (!replaceFromOutside({ Entry { format, block, DataKind::Memory, 0 } }, std::nullopt)) {
         GlobalFree(block);
         return false;
     }
-    tellEmptied(previousOwner);
-    freeAll(released);
     return true;
 }
 
+void user::clipboardTakenByOther()
+{
+    replaceFromOutside({}, std::nullopt);
+}
 }
 
 using winapi::clipboard;
@@ -406,6 +482,7 @@ BOOL WINAPI OpenClipboard(HWND newOwner)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    winapi::takeOutsideText();
     const DWORD thread = GetCurrentThreadId();
     ClipboardState& state = clipboard();
     std::lock_guard guard(state.lock);
@@ -423,6 +500,7 @@ BOOL WINAPI OpenClipboard(HWND newOwner)
     }
     state.openThread = thread;
     state.openWindow = newOwner;
+    state.sequenceAtOpen = state.sequence;
     winapi::openedByThread.thread = thread;
     return TRUE;
 }
@@ -432,11 +510,15 @@ BOOL WINAPI CloseClipboard(void)
     if (injectedFailure("CloseClipboard"))
         return FALSE;
     ClipboardState& state = clipboard();
-    std::lock_guard guard(state.lock);
-    if (!winapi::openHere(state)) {
-        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-        return FALSE;
+    {
+        std::lock_guard guard(state.lock);
+        if (!winapi::openHere(state)) {
+            SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+            return FALSE;
+        }
     }
+    winapi::offerToDisplay(state);
+    std::lock_guard guard(state.lock);
     state.openThread = 0;
     state.openWindow = nullptr;
     return TRUE;
@@ -462,6 +544,7 @@ BOOL WINAPI EmptyClipboard(void)
         // Opened with no window, the clipboard is left with no owner.
         previousOwner = state.owner;
         state.owner = state.openWindow;
+        state.outsideText.reset();
         ++state.sequence;
     }
     // The owner that empties its own clipboard is told as well.
@@ -512,6 +595,7 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE data)
         });
         for (const Entry& entry : leaving)
             winapi::releaseLater(state, entry, released);
+        state.outsideText.reset();
         ++state.sequence;
     }
     winapi::freeAll(released);

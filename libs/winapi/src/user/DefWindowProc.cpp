@@ -1,6 +1,7 @@
 // DefWindowProcA: what a window does with the messages its own procedure
 // leaves to the system. Non-client geometry comes from the one non-client
 // layout; system commands close, minimise, maximise and restore.
+#include "user/Display.h"
 #include "user/MenuTracking.h"
 #include "user/NonClient.h"
 #include "user/State.h"
@@ -18,6 +19,7 @@ LRESULT storeText(HWND window, LPCSTR text)
         return FALSE;
     // A title given as a resource number (0xFF and the number) is no text.
     w->text = text && static_cast<unsigned char>(text[0]) != 0xFF ? text : "";
+    showOnDisplay(w);
     return TRUE;
 }
 
@@ -137,6 +139,8 @@ void followPointer(HWND window, WPARAM edge)
             return;
         start = w->rect;
     }
+    if (Display* d = display(); d && d->moveSizeByDisplay(window, edge))
+        return;
     POINT from {};
     GetCursorPos(&from);
     SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);

@@ -13,6 +13,7 @@
 //  4. A focus left outside B is taken away.
 // The raised window moves to the top of the z-order without messages of its own.
 #include "core/Faults.h"
+#include "user/Display.h"
 #include "user/State.h"
 
 namespace winapi::user {
@@ -77,6 +78,8 @@ void activateWindow(HWND handle, WORD how, bool takeForeground)
             foregroundMoves = foregroundThread != myThread;
             oldForegroundThread = foregroundThread;
             s.foreground = handle;
+            if (Display* d = display())
+                d->windowActivated(handle);
             if (foregroundMoves) {
                 if (foregroundThread)
                     losingApp = topLevelWindowsOfThread(foregroundThread);
@@ -84,6 +87,8 @@ void activateWindow(HWND handle, WORD how, bool takeForeground)
             }
         } else if (!w && foreground && foregroundThread == myThread) {
             s.foreground = nullptr;
+            if (Display* d = display())
+                d->windowActivated(nullptr);
         }
         if (old == handle && !foregroundMoves)
             return;

@@ -4,6 +4,7 @@
 // point, AdjustWindowRectEx and the plain rectangle helpers.
 #include "core/Faults.h"
 #include "user/NonClient.h"
+#include "user/Display.h"
 #include "user/State.h"
 
 #include <cstring>
@@ -197,6 +198,7 @@ BOOL setWindowPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int 
         position.flags |= (clientSized ? 0 : swpNoClientSize) | (clientMoved ? 0 : swpNoClientMove);
         activate = topLevel && !(position.flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE)
             && !(w->style & WS_DISABLED) && (showing || !(position.flags & SWP_NOZORDER));
+        showOnDisplay(w);
     }
     if (activate)
         activateWindow(handle, WA_ACTIVE, false);

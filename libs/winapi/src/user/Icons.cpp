@@ -10,6 +10,7 @@
 #include "core/HandleTable.h"
 #include "gdi/GdiObjects.h"
 #include "resources/ResourceTable.h"
+#include "user/Display.h"
 
 #include <windows.h>
 #include <winapi/host.h>
@@ -529,6 +530,10 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor)
     }
     const std::uint32_t previous = store().current;
     store().current = handleValue(cursor);
+    // The icon store's lock comes before the display's.
+    if (previous != store().current)
+        if (winapi::user::Display* display = winapi::user::display())
+            display->cursorChanged(cursor);
     return toHandle<HCURSOR>(previous);
 }
 

@@ -6,14 +6,34 @@
 // host's message box handler sees each box once it is up.
 #include "core/Faults.h"
 #include "gdi/FontEngine.h"
-#include "host/Host.h"
 #include "user/Dialogs.h"
 #include "user/State.h"
 
+#include <winapi/host.h>
+
 #include <cstring>
+#include <mutex>
 
 namespace winapi::user {
 namespace {
+
+std::mutex& handlerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+host::MessageBoxHandler& storedHandler()
+{
+    static host::MessageBoxHandler handler;
+    return handler;
+}
+
+host::MessageBoxHandler messageBoxHandler()
+{
+    std::lock_guard guard(handlerLock());
+    return storedHandler();
+}
 
 struct Button {
     int id;
@@ -240,7 +260,7 @@ extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT 
         if (type & (MB_SETFOREGROUND | MB_SYSTEMMODAL))
             SetForegroundWindow(box);
         result = static_cast<int>(runModalDialog(box, boxOwner, MSGF_MESSAGEBOX, [&] {
-            const winapi::host::MessageBoxHandler handler = winapi::host::detail::messageBoxHandler();
+            const winapi::host::MessageBoxHandler handler = messageBoxHandler();
             if (!handler)
                 return;
             const int answer = handler(winapi::host::MessageBoxInfo { box, boxOwner, shownText, shownCaption, type });
@@ -251,4 +271,10 @@ extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT 
     for (HWND window : disabled)
         EnableWindow(window, TRUE);
     return result;
+}
+
+void winapi::host::setMessageBoxHandler(MessageBoxHandler handler)
+{
+    std::lock_guard guard(user::handlerLock());
+    user::storedHandler() = std::move(handler);
 }

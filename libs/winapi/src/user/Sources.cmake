@@ -3,6 +3,7 @@ target_sources(winapi PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Classes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DefWindowProc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Display.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Focus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Geometry.cpp

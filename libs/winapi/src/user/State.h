@@ -86,6 +86,10 @@ struct Window {
     // A non-client button (close, minimise, maximise) held down, released
     // over the same button to act.
     int trackedHit { 0 };
+    // What the display was last told of a top-level window.
+    bool onDisplay { false };
+    RECT displayedRect {};
+    std::string displayedCaption;
     enum class Phase { Creating, Live, Destroying, Gone };
     Phase phase { Phase::Creating };
     std::unique_ptr<DialogState> dialog; // set for windows made by the dialog manager

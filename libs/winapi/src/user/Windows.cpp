@@ -3,6 +3,7 @@
 // friends), window texts, and enumeration.
 #include "core/Faults.h"
 #include "user/Dialogs.h"
+#include "user/Display.h"
 #include "user/State.h"
 
 #include <cstring>
@@ -63,6 +64,7 @@ void releaseWindow(HWND handle)
             return;
         keep = sharedWindow(handle);
         w->phase = Window::Phase::Gone;
+        removeFromDisplay(w);
         if (!isChildWindow(*w))
             menu = w->menu;
         for (Window* child : std::vector<Window*>(w->children))
