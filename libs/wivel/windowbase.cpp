@@ -126,6 +126,7 @@ WindowBase::~WindowBase()
     }
     if (m_application.activeWindow() == this)
         m_application.activeWindow(nullptr);
+    releaseMenuBar();
 }
 
 void WindowBase::bind(HWND handle)
@@ -658,6 +659,7 @@ void WindowBase::noteDestroyed(UINT message)
             lastWindowGone = shared.windows.empty();
         }
     }
+    releaseMenuBar();
     m_handle = nullptr;
     if (application().activeWindow() == this)
         application().activeWindow(nullptr);

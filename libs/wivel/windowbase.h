@@ -233,9 +233,16 @@ public:
     virtual DWORD style(DWORD style);
     virtual DWORD exStyle();
     virtual DWORD exStyle(DWORD exStyle);
-    // The menu property (read, and written with a MenuBar, a resource number
-    // or a name) takes its slots here; it comes with the menu classes and
-    // keeps its menu bar in m_menu.
+    // The window's menu bar; the first read wraps the window's menu, and the
+    // same object is yielded after. Writing a bar attaches it and detaches
+    // the bar it replaces; the platform menu it replaces is destroyed when
+    // no bar object held it. All writes require the window to exist.
+    virtual std::shared_ptr<MenuBar> menu();
+    virtual std::shared_ptr<MenuBar> menu(std::shared_ptr<MenuBar> bar);
+    // From a resource: the bar object, if any, is left as it was, and the
+    // previous platform menu is not destroyed.
+    virtual UINT menu(UINT number);
+    virtual std::string menu(const std::string& name);
     virtual LRESULT processMessage(UINT message, WPARAM wParam, LPARAM lParam, WindowBase& target);
     virtual LRESULT defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam);
     // A menu or accelerator command that no handler took.
@@ -290,6 +297,10 @@ private:
     void installPendingListeners();
     // Binding to a handle starts a new life of the object's bookkeeping.
     void bind(HWND handle);
+    void setMenuResource(LPCSTR name);
+    // The window lets go of its menu-bar object, which stops owning a
+    // platform menu that the window still holds.
+    void releaseMenuBar() noexcept;
 
     std::string m_windowText;
     // Written on the window's own thread, read also by threads that send
@@ -307,10 +318,9 @@ private:
     bool m_ncDestroySeen = false;
     std::unique_ptr<DCState> m_dcState;
     HACCEL m_accelerators = nullptr;
-
-protected:
-    // The window's menu bar, not owned; only the menu property uses it.
-    MenuBar* m_menu = nullptr;
+    // The menu-bar object attached to the window, kept alive while it is;
+    // only the menu property uses it.
+    std::shared_ptr<MenuBar> m_menu;
 };
 
 // ---- Handle registry ------------------------------------------------------

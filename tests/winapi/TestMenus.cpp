@@ -136,6 +136,7 @@ TEST_F(Menus, ItemDescriptionsRoundTrip)
         read.cch = sizeof buffer;
         EXPECT_TRUE(GetMenuItemInfoA(menu, 0, TRUE, &read));
         EXPECT_STREQ(buffer, "&Ope");
+        EXPECT_EQ(read.cch, 4U) << "cut off: the length copied, one less than the buffer";
         EXPECT_EQ(read.wID, 300 + size);
         EXPECT_EQ(read.fState, static_cast<UINT>(MFS_CHECKED));
         EXPECT_EQ(read.dwItemData, 0xABCDU);
@@ -177,13 +178,21 @@ TEST_F(Menus, AMenuBarTakesPartOfTheFrame)
     RECT after;
     GetClientRect(window, &after);
     EXPECT_EQ(before.bottom - after.bottom, GetSystemMetrics(SM_CYMENU));
+    EXPECT_FALSE(host::menuBarMarked(window));
     EXPECT_TRUE(DrawMenuBar(window));
+    EXPECT_TRUE(host::menuBarMarked(window)) << "the bar waits to be drawn again";
+    {
+        host::ScopedFailure failure("DrawMenuBar", 1, ERROR_NOT_ENOUGH_MEMORY);
+        EXPECT_FALSE(DrawMenuBar(window));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    }
     EXPECT_TRUE(SetMenu(window, nullptr));
     EXPECT_EQ(GetMenu(window), nullptr);
     EXPECT_TRUE(IsMenu(bar)) << "the window no longer owns it";
     SetMenu(window, bar);
     DestroyWindow(window);
     EXPECT_FALSE(IsMenu(bar)) << "destroyed with the window it belonged to";
+    EXPECT_FALSE(host::menuBarMarked(window)) << "no mark outlives its window";
 
     HWND parent = CreateWindowExA(0, name.c_str(), "p", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     HWND child = CreateWindowExA(0, name.c_str(), "c", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
@@ -193,6 +202,11 @@ TEST_F(Menus, AMenuBarTakesPartOfTheFrame)
     DestroyMenu(another);
     EXPECT_FALSE(SetMenu(parent, another));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_MENU_HANDLE));
+    EXPECT_TRUE(DrawMenuBar(parent));
+    EXPECT_FALSE(host::menuBarMarked(parent)) << "a window without a menu bar has nothing to draw";
+    DestroyWindow(parent);
+    EXPECT_FALSE(DrawMenuBar(parent));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 TEST_F(Menus, AcceleratorsTranslateKeysIntoCommands)

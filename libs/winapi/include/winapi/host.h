@@ -182,5 +182,8 @@ struct CaretInfo {
 };
 // The calling thread's caret.
 CaretInfo caret();
+// Whether DrawMenuBar marked the window's menu bar for drawing again and
+// nothing has drawn it since.
+bool menuBarMarked(HWND window);
 
 }

@@ -8,6 +8,9 @@
 #include "user/Menus.h"
 #include "user/State.h"
 
+#include <winapi/host.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace winapi::user {
@@ -38,6 +41,19 @@ HandleTable<Menu>& menus()
 {
     static HandleTable<Menu> table { HandleKind::Menu };
     return table;
+}
+
+// Windows whose menu bar is to be drawn again.
+std::vector<HWND>& menuBarMarks()
+{
+    static std::vector<HWND> marks;
+    return marks;
+}
+
+// Keeps the marks bounded by the live windows.
+void dropStaleMarks()
+{
+    std::erase_if(menuBarMarks(), [](HWND marked) { return !findWindow(marked); });
 }
 
 Menu* findMenu(HMENU handle)
@@ -213,12 +229,17 @@ void applyInfo(MenuItem& item, const MENUITEMINFOA& info)
         item.data = info.dwItemData;
 }
 
+// Without a buffer, `size` becomes the text's length; with one, the length
+// copied, which is one less than the buffer's size when the text was cut
+// off (what callers look at to read a long text in full).
 void copyText(const std::string& text, LPSTR buffer, UINT& size)
 {
     if (buffer && size > 0) {
         const std::size_t length = std::min<std::size_t>(text.size(), size - 1);
         std::memcpy(buffer, text.data(), length);
         buffer[length] = '\0';
+        size = static_cast<UINT>(length);
+        return;
     }
     size = static_cast<UINT>(text.size());
 }
@@ -292,6 +313,35 @@ bool menuHasCommand(HMENU menu, UINT command, HMENU& popup, int& position)
         }
     }
     return true;
+}
+
+void markMenuBar(HWND window)
+{
+    dropStaleMarks();
+    if (std::find(menuBarMarks().begin(), menuBarMarks().end(), window) == menuBarMarks().end())
+        menuBarMarks().push_back(window);
+}
+
+bool takeMenuBarMark(HWND window, bool clear)
+{
+    dropStaleMarks();
+    auto& marks = menuBarMarks();
+    const auto found = std::find(marks.begin(), marks.end(), window);
+    if (found == marks.end())
+        return false;
+    if (clear)
+        marks.erase(found);
+    return true;
+}
+
+}
+
+namespace winapi::host {
+
+bool menuBarMarked(HWND window)
+{
+    std::lock_guard guard(user::system().lock);
+    return user::takeMenuBarMark(window, false);
 }
 
 }
@@ -414,12 +464,16 @@ BOOL WINAPI SetMenu(HWND window, HMENU menu)
 
 BOOL WINAPI DrawMenuBar(HWND window)
 {
+    if (winapi::injectedFailure("DrawMenuBar"))
+        return FALSE;
     std::lock_guard guard(system().lock);
     const Window* w = findWindow(window);
     if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    if (!isChildWindow(*w) && findMenu(w->menu))
+        markMenuBar(window);
     return TRUE;
 }
 

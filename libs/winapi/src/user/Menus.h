@@ -10,4 +10,11 @@ namespace winapi::user {
 // it (null when the menu itself does) and `position` that submenu's place.
 bool menuHasCommand(HMENU menu, UINT command, HMENU& popup, int& position);
 
+// Lock held. The window's menu bar changed (DrawMenuBar): its part of the
+// non-client area is to be drawn again. The mark stays until whoever draws
+// the frame takes it.
+void markMenuBar(HWND window);
+// Lock held. Whether the window's menu bar is marked; `clear` takes the mark.
+bool takeMenuBarMark(HWND window, bool clear);
+
 }
