@@ -32,12 +32,16 @@ function(vexlo_add_executable name)
 endfunction()
 
 # vexlo_add_test(name SOURCES ... [LINKS ...]): one GoogleTest program,
-# registered with CTest test by test.
+# registered with CTest test by test where it can run.
 function(vexlo_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     vexlo_set_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main)
+    # A cross-built test program cannot run here: it is only built.
+    if(CMAKE_CROSSCOMPILING)
+        return()
+    endif()
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
 endfunction()

@@ -3,19 +3,10 @@
 # resource compiler into the binary .res format, and each image linked into
 # a static library as an array of bytes that the platform layer parses.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/VexloIcons.cmake)
 
 find_program(VEXLO_WINDRES NAMES i686-w64-mingw32-windres x86_64-w64-mingw32-windres windres REQUIRED)
 find_program(VEXLO_RC_PREPROCESSOR NAMES cpp REQUIRED)
-
-# vexlo_add_icon(output drawing): makes the .ico (or .cur) file `output`
-# from the text drawing `drawing` at build time.
-function(vexlo_add_icon output drawing)
-    add_custom_command(OUTPUT ${output}
-        COMMAND vexlo_icongen ${drawing} ${output}
-        DEPENDS vexlo_icongen ${drawing}
-        COMMENT "Drawing ${output}"
-        VERBATIM)
-endfunction()
 
 # vexlo_add_resource_library(name SCRIPT rc SYMBOL symbol
 #     [PUBLIC_INCLUDE dir...] [INCLUDE_DIRS dir...] [DEPENDS file...])

@@ -8,6 +8,16 @@
 #include <mutex>
 
 namespace wivel {
+namespace {
+
+// windowProcedure is every framework dialog's dialog procedure. The two
+// procedure types have one calling form and differ only in the name of the
+// pointer-sized result (LRESULT, INT_PTR), which 32-bit Windows declares as
+// two distinct integer types of the same size.
+static_assert(sizeof(LRESULT) == sizeof(INT_PTR), "windowProcedure is also a dialog procedure");
+const DLGPROC dialogProcedure = reinterpret_cast<DLGPROC>(&windowProcedure);
+
+}
 
 DialogException::DialogException(const std::string& message)
     : WindowBaseException(message)
@@ -39,7 +49,7 @@ void Dialog::create()
     std::scoped_lock guard(application());
     pendingWindow(this);
     const HWND window = CreateDialogParamA(application().instance(),
-        MAKEINTRESOURCEA(m_templateId), parentHandle(), windowProcedure, 0);
+        MAKEINTRESOURCEA(m_templateId), parentHandle(), dialogProcedure, 0);
     if (window == nullptr) {
         // Left pending, the object would be bound by the next unknown window.
         withdrawPendingWindow(this);
@@ -57,7 +67,7 @@ INT_PTR Dialog::show()
         std::scoped_lock guard(application());
         pendingWindow(this);
         result = DialogBoxParamA(application().instance(),
-            MAKEINTRESOURCEA(m_templateId), parentHandle(), windowProcedure, 0);
+            MAKEINTRESOURCEA(m_templateId), parentHandle(), dialogProcedure, 0);
         if (result == -1) {
             withdrawPendingWindow(this);
             throw DialogException("Could not create dialog - possibly invalid resource ID");

@@ -736,10 +736,6 @@ LRESULT CALLBACK windowProcedure(HWND handle, UINT message, WPARAM wParam, LPARA
     }
 }
 
-// The same procedure serves as dialog procedure, which needs the two
-// result types to be one.
-static_assert(std::is_same_v<LRESULT, INT_PTR>, "windowProcedure is also a dialog procedure");
-
 bool translateAccelerators(MSG* message)
 {
     // No lock is held while the table is translated: the translation sends

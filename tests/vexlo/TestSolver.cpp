@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -22,7 +23,22 @@ namespace vexlo::test {
 namespace {
 
 using Numbers = std::array<std::uint32_t, 6>;
-__extension__ using Wide = unsigned __int128;
+
+// Steps of exact arithmetic for the checks: nothing when the true result
+// does not fit in 64 bits, so a wrapped value never passes for the right one.
+std::optional<std::uint64_t> exactSum(std::uint64_t a, std::uint64_t b)
+{
+    if (a > std::numeric_limits<std::uint64_t>::max() - b)
+        return std::nullopt;
+    return a + b;
+}
+
+std::optional<std::uint64_t> exactProduct(std::uint64_t a, std::uint64_t b)
+{
+    if (b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b)
+        return std::nullopt;
+    return a * b;
+}
 
 std::vector<std::string> solveCalls(Puzzle& puzzle, const Numbers& numbers, std::uint32_t target)
 {
@@ -45,7 +61,7 @@ RecordingView solve(const Numbers& numbers, std::uint32_t target)
 
 // An evaluator of solution lines that knows nothing of the solver: it reads
 // "infix = value" with brackets and checks that every step stays a positive
-// whole number, in 128-bit arithmetic so that nothing can wrap.
+// whole number, in exact arithmetic so that nothing can wrap.
 class LineEvaluator {
 public:
     explicit LineEvaluator(const std::string& line)
@@ -54,17 +70,17 @@ public:
     }
 
     // The value of the infix part, or nothing if a step is not admissible.
-    std::optional<Wide> evaluate()
+    std::optional<std::uint64_t> evaluate()
     {
         auto value = expression();
         if (!value || m_text.compare(m_at, 3, " = ") != 0)
             return std::nullopt;
         return value;
     }
-    Wide claimed() const { return std::stoull(m_text.substr(m_text.rfind(" = ") + 3)); }
+    std::uint64_t claimed() const { return std::stoull(m_text.substr(m_text.rfind(" = ") + 3)); }
 
 private:
-    std::optional<Wide> expression()
+    std::optional<std::uint64_t> expression()
     {
         auto value = term();
         while (value && (peekOperator('+') || peekOperator('-'))) {
@@ -73,11 +89,11 @@ private:
             const auto right = term();
             if (!right || (op == '-' && *value <= *right))
                 return std::nullopt;
-            value = op == '+' ? *value + *right : *value - *right;
+            value = op == '+' ? exactSum(*value, *right) : *value - *right;
         }
         return value;
     }
-    std::optional<Wide> term()
+    std::optional<std::uint64_t> term()
     {
         auto value = primary();
         while (value && (peekOperator('*') || peekOperator('/'))) {
@@ -86,11 +102,11 @@ private:
             const auto right = primary();
             if (!right || (op == '/' && *value % *right != 0))
                 return std::nullopt;
-            value = op == '*' ? *value * *right : *value / *right;
+            value = op == '*' ? exactProduct(*value, *right) : *value / *right;
         }
         return value;
     }
-    std::optional<Wide> primary()
+    std::optional<std::uint64_t> primary()
     {
         if (m_at < m_text.size() && m_text[m_at] == '(') {
             ++m_at;
@@ -100,11 +116,16 @@ private:
             ++m_at;
             return value;
         }
-        Wide value = 0;
+        std::optional<std::uint64_t> value = 0;
         const std::size_t start = m_at;
-        while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9')
-            value = value * 10 + static_cast<unsigned>(m_text[m_at++] - '0');
-        if (m_at == start || value == 0)
+        while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9') {
+            const auto digit = static_cast<unsigned>(m_text[m_at++] - '0');
+            if (value)
+                value = exactProduct(*value, 10);
+            if (value)
+                value = exactSum(*value, digit);
+        }
+        if (m_at == start || !value || *value == 0)
             return std::nullopt;
         return value;
     }
@@ -157,7 +178,7 @@ public:
     std::uint64_t steps { 0 };
 
 private:
-    Wide inspect(const Element& element)
+    std::uint64_t inspect(const Element& element)
     {
         if (element.type == NUMBER) {
             if (element.left || element.right)
@@ -166,12 +187,12 @@ private:
         }
         const Element& a = *element.left;
         const Element& b = *element.right;
-        const Wide x = inspect(a);
-        const Wide y = inspect(b);
-        Wide exact = 0;
+        const std::uint64_t x = inspect(a);
+        const std::uint64_t y = inspect(b);
+        std::optional<std::uint64_t> exact = 0;
         switch (element.code) {
         case ADD:
-            exact = x + y;
+            exact = exactSum(x, y);
             if (a.code == SUBTRACT)
                 faults.push_back("addition after a subtraction");
             break;
@@ -179,7 +200,7 @@ private:
             exact = x > y ? x - y : 0;
             break;
         case MULTIPLY:
-            exact = x * y;
+            exact = exactProduct(x, y);
             if (a.code == DIVIDE)
                 faults.push_back("multiplication after a division");
             break;
@@ -191,7 +212,9 @@ private:
         default:
             faults.push_back("unknown operator");
         }
-        if (exact == 0)
+        if (!exact)
+            faults.push_back("value beyond 64 bits");
+        else if (*exact == 0)
             faults.push_back("zero or negative intermediate result");
         if (exact != element.value)
             faults.push_back("value not exact");
@@ -205,7 +228,9 @@ private:
             faults.push_back("same-operator chain out of order");
         if (element.type != typeOf(element.code))
             faults.push_back("type does not follow code");
-        return exact;
+        // Past a value that does not fit, the solver's own stands in, so
+        // that the steps above are still checked against their rules.
+        return exact.value_or(element.value);
     }
 };
 
