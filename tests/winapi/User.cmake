@@ -11,7 +11,19 @@ list(APPEND WINAPI_TEST_SOURCES
 add_executable(winapi_main_probe MainProbe.cpp)
 vexlo_set_warnings(winapi_main_probe)
 winapi_link_program(winapi_main_probe RESOURCES vexlo_resources)
-add_test(NAME WinapiMain.CallsWinMainAsThePlatformsStartUpDoes COMMAND winapi_main_probe one "two words" three)
+# A program with windows runs on a display: the probe gets one of its own.
+add_test(NAME WinapiMain.CallsWinMainAsThePlatformsStartUpDoes
+    COMMAND xvfb-run -a -s "-nolisten tcp" $<TARGET_FILE:winapi_main_probe> one "two words" three)
+# Without a display, or with one that cannot be opened, it says so on one
+# line and ends with status 1 before WinMain.
+add_test(NAME WinapiMain.WithoutADisplaySaysSoAndEnds
+    COMMAND sh -c "out=$(env -u DISPLAY \"$0\" 2>&1); [ $? -eq 1 ] && echo \"$out\"" $<TARGET_FILE:winapi_main_probe>)
+set_tests_properties(WinapiMain.WithoutADisplaySaysSoAndEnds PROPERTIES
+    PASS_REGULAR_EXPRESSION "^winapi_main_pro[a-z]*: needs a graphical display, and DISPLAY names none; vexlo-solve solves puzzles on the command line\n$")
+add_test(NAME WinapiMain.WithADisplayThatCannotBeOpenedSaysWhich
+    COMMAND sh -c "out=$(DISPLAY=:97 \"$0\" 2>&1); [ $? -eq 1 ] && echo \"$out\"" $<TARGET_FILE:winapi_main_probe>)
+set_tests_properties(WinapiMain.WithADisplayThatCannotBeOpenedSaysWhich PROPERTIES
+    PASS_REGULAR_EXPRESSION "^winapi_main_pro[a-z]*: cannot open the display \":97\"\n$")
 list(APPEND WINAPI_TEST_SOURCES TestClipboard.cpp)
 # The standard controls.
 list(APPEND WINAPI_TEST_SOURCES TestButton.cpp TestComboBox.cpp TestControlsDialog.cpp TestEdit.cpp TestListBox.cpp)

@@ -94,14 +94,18 @@ HCURSOR currentCursor();
 // ---- Backends ---------------------------------------------------------
 // Where windows appear and input comes from. The headless backend (the
 // default) keeps a virtual screen and takes its input from the functions
-// below; a display backend is chosen by the program's entry point.
+// below; the X11 backend shows each top-level window as an X window and
+// takes its input from the X server. The program's entry point chooses.
 enum class Backend { Headless, X11 };
 // False, leaving the backend as it is, for a backend this build lacks.
 bool selectBackend(Backend backend);
 Backend backend();
-// The backend a program starts with: headless, until a display backend
-// exists to be chosen from the environment.
+// The backend a program starts with: X11 when DISPLAY names a display,
+// headless otherwise.
 Backend backendForProgram();
+// Why selecting the backend failed (for X11: which display could not be
+// opened); empty when it did not.
+std::string backendFailure(Backend backend);
 
 // ---- Input, as a person produces it -------------------------------------
 // Keys by virtual-key code (scan code 0: the key's own); they go to the

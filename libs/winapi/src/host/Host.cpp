@@ -8,6 +8,7 @@
 #include "user/NonClient.h"
 #include "user/State.h"
 
+#include <cstdlib>
 #include <mutex>
 
 namespace winapi::host {
@@ -53,8 +54,7 @@ bool isDialog(HWND window)
 bool selectBackend(Backend chosen)
 {
     std::lock_guard guard(backendLock());
-    // The X11 display comes in a later step.
-    user::Display* display = chosen == Backend::X11 ? nullptr : detail::headlessDisplay();
+    user::Display* display = chosen == Backend::X11 ? detail::x11Display() : detail::headlessDisplay();
     if (!display)
         return false;
     user::setDisplay(display);
@@ -70,7 +70,13 @@ Backend backend()
 
 Backend backendForProgram()
 {
-    return Backend::Headless;
+    const char* display = std::getenv("DISPLAY");
+    return display && *display ? Backend::X11 : Backend::Headless;
+}
+
+std::string backendFailure(Backend chosen)
+{
+    return chosen == Backend::X11 ? detail::x11Failure() : std::string();
 }
 
 void keyDown(UINT virtualKey, UINT scanCode)

@@ -1,13 +1,15 @@
-// The entry point the layer gives a program: it chooses the backend (the
-// one place where a display backend will be chosen from the environment),
-// hands the layer the program's resource image when the program links one,
-// and calls WinMain as the platform's start-up code does: the module
-// handle, no previous instance, the arguments after the program's name as
-// one line, and SW_SHOWDEFAULT.
+// The entry point the layer gives a program: it opens the display that
+// DISPLAY names (a program with windows needs one: without it, it says so
+// and ends), hands the layer the program's resource image when the program
+// links one, and calls WinMain as the platform's start-up code does: the
+// module handle, no previous instance, the arguments after the program's
+// name as one line, and SW_SHOWDEFAULT.
 #include <windows.h>
 #include <winapi/host.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // The image of a program's resource library (see winapi_link_program);
@@ -34,7 +36,18 @@ std::string commandLine(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    winapi::host::selectBackend(winapi::host::backendForProgram());
+    using winapi::host::Backend;
+    const char* name = program_invocation_short_name;
+    if (winapi::host::backendForProgram() != Backend::X11) {
+        std::fprintf(stderr,
+            "%s: needs a graphical display, and DISPLAY names none; vexlo-solve solves puzzles on the command line\n",
+            name);
+        return 1;
+    }
+    if (!winapi::host::selectBackend(Backend::X11)) {
+        std::fprintf(stderr, "%s: %s\n", name, winapi::host::backendFailure(Backend::X11).c_str());
+        return 1;
+    }
     if (vexloResourceImage && &vexloResourceImageSize)
         winapi::host::setResourceImage(vexloResourceImage, vexloResourceImageSize);
     std::string line = commandLine(argc, argv);

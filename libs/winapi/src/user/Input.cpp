@@ -327,6 +327,23 @@ void injectMouse(UINT message, POINT point)
     queueInput(*queue, event);
 }
 
+void injectWheel(int delta, POINT point)
+{
+    std::lock_guard guard(system().lock);
+    System& s = system();
+    s.cursor = point;
+    ThreadQueue* queue = queueOfWindow(s.foreground);
+    if (!queue)
+        return;
+    HWND target = queue->focus && findWindow(queue->focus) ? queue->focus : queue->active;
+    if (!target)
+        return;
+    const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(mouseKeyState(s.asyncKeys)), static_cast<WORD>(static_cast<SHORT>(delta)));
+    queue->posted.push_back(MSG { target, WM_MOUSEWHEEL, wParam,
+        MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)), GetTickCount(), point });
+    queue->arrive();
+}
+
 bool takeInput(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
 {
     for (;;) {

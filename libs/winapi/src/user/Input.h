@@ -14,6 +14,9 @@ void injectKey(UINT key, UINT scanCode, bool down);
 void injectCharacter(char character);
 // A mouse move or button event (client message numbers) at a screen point.
 void injectMouse(UINT message, POINT point);
+// A turn of the mouse wheel (WHEEL_DELTA a notch, positive away from the
+// person) with the pointer at a screen point; it goes to the focus.
+void injectWheel(int delta, POINT point);
 
 // The character a key gives in a keyboard state, or -1.
 int characterFor(UINT key, const std::array<BYTE, 256>& keys);
