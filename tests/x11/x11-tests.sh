@@ -1,0 +1,170 @@
+#!/bin/sh
+# End-to-end tests of the real program on an X server of their own (Xvfb,
+# no window manager): a person's clicks and keys through xdotool, the
+# clipboard through xclip.
+#   x11-tests.sh SCENARIO VEXLO XSHOT
+# Scenarios: solve-and-copy, paste, message-box, visit, drag.
+set -eu
+
+scenario=$1
+vexlo=$2
+xshot=$3
+
+work=$(mktemp -d)
+server=""
+program=""
+clipboard_owner=""
+finish() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null || true
+    [ -n "$clipboard_owner" ] && kill "$clipboard_owner" 2>/dev/null || true
+    [ -n "$server" ] && kill "$server" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+
+fail() {
+    echo "FAILED ($scenario): $*" >&2
+    exit 1
+}
+
+# Waits up to 5 seconds for a command to succeed.
+await() {
+    tries=0
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ "$tries" -ge 100 ] && return 1
+        sleep 0.05
+    done
+}
+
+# ---- The server and the program ----------------------------------------
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+await test -s "$work/display" || fail "Xvfb did not start"
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+windows() { xdotool search --onlyvisible --classname '^vexlo$' 2>/dev/null | wc -l; }
+has_windows() { [ "$(windows)" -eq "$1" ]; }
+
+start_program() {
+    PATH="$work/bin:$PATH" "$vexlo" &
+    program=$!
+    await has_windows 1 || fail "no window appeared"
+    main=$(xdotool search --onlyvisible --classname '^vexlo$' | head -1)
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    left=$X
+    top=$Y
+}
+
+# Clicks at a point given relative to the main window's top-left corner.
+click_at() {
+    xdotool mousemove $((left + $1)) $((top + $2)) click 1
+    sleep 0.1
+}
+
+# Alt+F4 closes the program, which ends with status 0.
+close_program() {
+    xdotool key alt+F4
+    status=0
+    wait "$program" || status=$?
+    program=""
+    [ "$status" -eq 0 ] || fail "exit status $status after Alt+F4"
+}
+
+# Where the boxes are: the target box, then the first number box, in the
+# window's own pixels (its frame, caption and menu bar included).
+target_x=205
+target_y=53
+first_x=85
+first_y=85
+
+type_numbers() {
+    click_at $first_x $first_y
+    xdotool type --delay 15 "100	75	50	25	6	3"
+}
+
+expected_solutions() {
+    printf '(((100 + 6) \303\227 75 \303\227 3) - 50) \303\267 25 = 952\n'
+    printf '((100 + 3) \303\227 75 \303\227 6 \303\267 50) + 25 = 952\n'
+}
+
+copy_and_compare() {
+    xdotool key ctrl+c
+    expected_solutions >"$work/expected"
+    await sh -c "xclip -o -selection clipboard >'$work/copied' && cmp -s '$work/copied' '$work/expected'" \
+        || { od -c "$work/copied" >&2; fail "the clipboard does not hold the two solutions"; }
+}
+
+case "$scenario" in
+solve-and-copy)
+    start_program
+    click_at $target_x $target_y
+    xdotool type --delay 15 "952"
+    type_numbers
+    xdotool key Return
+    copy_and_compare
+    close_program
+    ;;
+paste)
+    start_program
+    printf '952' | xclip -i -selection clipboard -loops 1 &
+    clipboard_owner=$!
+    await sh -c "xclip -o -selection clipboard -t TARGETS | grep -q STRING" || true
+    click_at $target_x $target_y
+    xdotool key ctrl+v
+    type_numbers
+    xdotool key Return
+    copy_and_compare
+    close_program
+    ;;
+message-box)
+    start_program
+    # A target that is no number: Solve shows a message box, a second window.
+    click_at $target_x $target_y
+    xdotool type --delay 15 "9x"
+    type_numbers
+    xdotool key Return
+    await has_windows 2 || fail "no message box appeared"
+    xdotool key Return
+    await has_windows 1 || fail "Enter did not close the message box"
+    close_program
+    ;;
+visit)
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$*" >"%s/opened"\n' "$work" >"$work/bin/xdg-open"
+    chmod +x "$work/bin/xdg-open"
+    start_program
+    # Solver menu, About..., then Visit by its mnemonic.
+    xdotool key alt+s
+    sleep 0.2
+    xdotool key b
+    await has_windows 2 || fail "the About box did not appear"
+    xdotool key alt+v
+    await test -s "$work/opened" || fail "xdg-open was not run"
+    [ "$(cat "$work/opened")" = "https://www.tarvix.example/" ] || fail "xdg-open got $(cat "$work/opened")"
+    xdotool key Escape
+    await has_windows 1 || fail "the About box did not close"
+    close_program
+    ;;
+drag)
+    start_program
+    # The caption, dragged: without a window manager the program moves
+    # its window itself.
+    xdotool mousemove $((left + 100)) $((top + 12)) mousedown 1
+    xdotool mousemove $((left + 130)) $((top + 32))
+    sleep 0.1
+    xdotool mousemove $((left + 160)) $((top + 52)) mouseup 1
+    moved() {
+        eval "$(xdotool getwindowgeometry --shell "$main")"
+        [ "$X" -eq $((left + 60)) ] && [ "$Y" -eq $((top + 40)) ]
+    }
+    await moved || fail "the window is at $X,$Y after the drag, not $((left + 60)),$((top + 40))"
+    close_program
+    ;;
+*)
+    fail "unknown scenario"
+    ;;
+esac
+# shellcheck disable=SC2034
+unused=$xshot
