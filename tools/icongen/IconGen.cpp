@@ -1,6 +1,8 @@
 // Build tool: turns a text drawing of an icon (a palette legend and one
-// pixel grid per image) into a 16-colour .ico file, or into a .cur file
-// when the output name ends in ".cur" and every image names its hotspot.
+// pixel grid per image) into a 16-colour .ico file, into a .cur file
+// when the output name ends in ".cur" and every image names its hotspot,
+// or into a PNG of the drawing's image of one size (for the desktop's
+// icon theme) when the output name ends in ".png" and the size follows.
 //
 // Input format, line by line ('#' lines and blank lines between blocks are
 // ignored):
@@ -14,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -230,6 +233,89 @@ std::vector<std::uint8_t> encodeFile(const Drawing& drawing, bool cursor)
     return out;
 }
 
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0)
+{
+    crc = ~crc;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBig32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data)
+{
+    putBig32(out, static_cast<std::uint32_t>(data.size()));
+    std::vector<std::uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    putBig32(out, crc32(typed.data(), typed.size()));
+}
+
+// The drawing's image of the size as an RGBA PNG (transparent pixels fully
+// transparent). Icons are small, so the image data is stored in
+// uncompressed deflate blocks, which every PNG reader takes.
+std::vector<std::uint8_t> encodePng(const Drawing& drawing, int size)
+{
+    const Image* found = nullptr;
+    for (const Image& image : drawing.images) {
+        if (image.width == size && image.height == size)
+            found = &image;
+    }
+    if (!found)
+        throw Failure(0, "no image of " + std::to_string(size) + " by " + std::to_string(size) + " pixels");
+    std::vector<std::uint8_t> raw;
+    for (const std::string& line : found->rows) {
+        raw.push_back(0); // no filter
+        for (const char c : line) {
+            const std::optional<int> index = drawing.legend.at(c);
+            const std::uint32_t colour = index ? drawing.palette[static_cast<std::size_t>(*index)] : 0;
+            raw.push_back(static_cast<std::uint8_t>(colour >> 16));
+            raw.push_back(static_cast<std::uint8_t>(colour >> 8));
+            raw.push_back(static_cast<std::uint8_t>(colour));
+            raw.push_back(index ? 255 : 0);
+        }
+    }
+    std::vector<std::uint8_t> zlib { 0x78, 0x01 };
+    constexpr std::size_t largestBlock = 65535;
+    for (std::size_t at = 0; at < raw.size() || at == 0; at += largestBlock) {
+        const std::size_t length = std::min(largestBlock, raw.size() - at);
+        zlib.push_back(at + length >= raw.size() ? 1 : 0);
+        zlib.push_back(static_cast<std::uint8_t>(length));
+        zlib.push_back(static_cast<std::uint8_t>(length >> 8));
+        zlib.push_back(static_cast<std::uint8_t>(~length));
+        zlib.push_back(static_cast<std::uint8_t>(~length >> 8));
+        zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+            raw.begin() + static_cast<std::ptrdiff_t>(at + length));
+        if (raw.empty())
+            break;
+    }
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    for (const std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    putBig32(zlib, b << 16 | a);
+
+    std::vector<std::uint8_t> out { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    std::vector<std::uint8_t> header;
+    putBig32(header, static_cast<std::uint32_t>(size));
+    putBig32(header, static_cast<std::uint32_t>(size));
+    header.insert(header.end(), { 8, 6, 0, 0, 0 }); // 8-bit RGBA, no interlace
+    putChunk(out, "IHDR", header);
+    putChunk(out, "IDAT", zlib);
+    putChunk(out, "IEND", {});
+    return out;
+}
+
 bool endsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -239,8 +325,9 @@ bool endsWith(const std::string& text, const std::string& tail)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: icongen <drawing.txt> <output.ico|output.cur>\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: icongen <drawing.txt> <output.ico|output.cur>\n"
+                     "       icongen <drawing.txt> <output.png> <size>\n";
         return 2;
     }
     const std::string inputName = argv[1];
@@ -252,12 +339,15 @@ int main(int argc, char** argv)
     }
     try {
         const Drawing drawing = readDrawing(input);
+        const bool png = endsWith(outputName, ".png");
+        if (png != (argc == 4))
+            throw Failure(0, "a PNG, and only a PNG, names the size of its image");
         const bool cursor = endsWith(outputName, ".cur");
         for (const Image& image : drawing.images) {
             if (cursor != image.hotspot.has_value())
                 throw Failure(0, cursor ? "every image of a cursor needs a hotspot" : "only cursors have hotspots");
         }
-        const std::vector<std::uint8_t> bytes = encodeFile(drawing, cursor);
+        const std::vector<std::uint8_t> bytes = png ? encodePng(drawing, std::atoi(argv[3])) : encodeFile(drawing, cursor);
         std::ofstream output(outputName, std::ios::binary | std::ios::trunc);
         output.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!output) {
