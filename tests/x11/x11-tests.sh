@@ -37,6 +37,20 @@ await() {
     done
 }
 
+# The server here now and then refuses a connection when clients come and
+# go quickly. A client that could not connect did nothing, so it runs again.
+x() {
+    tries=0
+    until "$@" 2>"$work/x-error"; do
+        tries=$((tries + 1))
+        if ! grep -qi "open display" "$work/x-error" || [ "$tries" -ge 20 ]; then
+            cat "$work/x-error" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
 # ---- The server and the program ----------------------------------------
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
 server=$!
@@ -44,28 +58,35 @@ await test -s "$work/display" || fail "Xvfb did not start"
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
-windows() { xdotool search --onlyvisible --classname '^vexlo$' 2>/dev/null | wc -l; }
+windows() { x xdotool search --onlyvisible --classname '^vexlo$' | wc -l; }
 has_windows() { [ "$(windows)" -eq "$1" ]; }
 
 start_program() {
-    PATH="$work/bin:$PATH" "$vexlo" &
-    program=$!
-    await has_windows 1 || fail "no window appeared"
-    main=$(xdotool search --onlyvisible --classname '^vexlo$' | head -1)
-    eval "$(xdotool getwindowgeometry --shell "$main")"
+    for attempt in 1 2 3 4 5; do
+        PATH="$work/bin:$PATH" "$vexlo" 2>"$work/vexlo-error" &
+        program=$!
+        await has_windows 1 && break
+        # Only a refused connection is worth another start.
+        grep -q "cannot open the display" "$work/vexlo-error" || fail "no window appeared"
+        wait "$program" || true
+        program=""
+    done
+    [ -n "$program" ] || fail "the program could not connect"
+    main=$(x xdotool search --onlyvisible --classname '^vexlo$' | head -1)
+    eval "$(x xdotool getwindowgeometry --shell "$main")"
     left=$X
     top=$Y
 }
 
 # Clicks at a point given relative to the main window's top-left corner.
 click_at() {
-    xdotool mousemove $((left + $1)) $((top + $2)) click 1
+    x xdotool mousemove $((left + $1)) $((top + $2)) click 1
     sleep 0.1
 }
 
 # Alt+F4 closes the program, which ends with status 0.
 close_program() {
-    xdotool key alt+F4
+    x xdotool key alt+F4
     status=0
     wait "$program" || status=$?
     program=""
@@ -81,7 +102,7 @@ first_y=85
 
 type_numbers() {
     click_at $first_x $first_y
-    xdotool type --delay 15 "100	75	50	25	6	3"
+    x xdotool type --delay 15 "100	75	50	25	6	3"
 }
 
 expected_solutions() {
@@ -90,9 +111,9 @@ expected_solutions() {
 }
 
 copy_and_compare() {
-    xdotool key ctrl+c
+    x xdotool key ctrl+c
     expected_solutions >"$work/expected"
-    await sh -c "xclip -o -selection clipboard >'$work/copied' && cmp -s '$work/copied' '$work/expected'" \
+    await sh -c "xclip -o -selection clipboard >'$work/copied' 2>/dev/null && cmp -s '$work/copied' '$work/expected'" \
         || { od -c "$work/copied" >&2; fail "the clipboard does not hold the two solutions"; }
 }
 
@@ -100,21 +121,22 @@ case "$scenario" in
 solve-and-copy)
     start_program
     click_at $target_x $target_y
-    xdotool type --delay 15 "952"
+    x xdotool type --delay 15 "952"
     type_numbers
-    xdotool key Return
+    x xdotool key Return
     copy_and_compare
     close_program
     ;;
 paste)
     start_program
-    printf '952' | xclip -i -selection clipboard -loops 1 &
+    printf '952' >"$work/pasted"
+    x xclip -quiet -i -selection clipboard "$work/pasted" >/dev/null &
     clipboard_owner=$!
-    await sh -c "xclip -o -selection clipboard -t TARGETS | grep -q STRING" || true
+    await sh -c "xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q STRING" || fail "xclip did not take the clipboard"
     click_at $target_x $target_y
-    xdotool key ctrl+v
+    x xdotool key ctrl+v
     type_numbers
-    xdotool key Return
+    x xdotool key Return
     copy_and_compare
     close_program
     ;;
@@ -122,11 +144,11 @@ message-box)
     start_program
     # A target that is no number: Solve shows a message box, a second window.
     click_at $target_x $target_y
-    xdotool type --delay 15 "9x"
+    x xdotool type --delay 15 "9x"
     type_numbers
-    xdotool key Return
+    x xdotool key Return
     await has_windows 2 || fail "no message box appeared"
-    xdotool key Return
+    x xdotool key Return
     await has_windows 1 || fail "Enter did not close the message box"
     close_program
     ;;
@@ -136,14 +158,14 @@ visit)
     chmod +x "$work/bin/xdg-open"
     start_program
     # Solver menu, About..., then Visit by its mnemonic.
-    xdotool key alt+s
+    x xdotool key alt+s
     sleep 0.2
-    xdotool key b
+    x xdotool key b
     await has_windows 2 || fail "the About box did not appear"
-    xdotool key alt+v
+    x xdotool key alt+v
     await test -s "$work/opened" || fail "xdg-open was not run"
     [ "$(cat "$work/opened")" = "https://www.tarvix.example/" ] || fail "xdg-open got $(cat "$work/opened")"
-    xdotool key Escape
+    x xdotool key Escape
     await has_windows 1 || fail "the About box did not close"
     close_program
     ;;
@@ -151,12 +173,12 @@ drag)
     start_program
     # The caption, dragged: without a window manager the program moves
     # its window itself.
-    xdotool mousemove $((left + 100)) $((top + 12)) mousedown 1
-    xdotool mousemove $((left + 130)) $((top + 32))
+    x xdotool mousemove $((left + 100)) $((top + 12)) mousedown 1
+    x xdotool mousemove $((left + 130)) $((top + 32))
     sleep 0.1
-    xdotool mousemove $((left + 160)) $((top + 52)) mouseup 1
+    x xdotool mousemove $((left + 160)) $((top + 52)) mouseup 1
     moved() {
-        eval "$(xdotool getwindowgeometry --shell "$main")"
+        eval "$(x xdotool getwindowgeometry --shell "$main")"
         [ "$X" -eq $((left + 60)) ] && [ "$Y" -eq $((top + 40)) ]
     }
     await moved || fail "the window is at $X,$Y after the drag, not $((left + 60)),$((top + 40))"

@@ -278,7 +278,11 @@ private:
         XWindow id { 0 };
         RECT rect {};
         bool popup { false };
+        bool resizable { false };
         bool mapped { false };
+        // Configure events older than our last move or resize tell of a
+        // place the window has already left.
+        unsigned long configureSerial { 0 };
     };
     // A transfer of another program's clipboard text to us.
     struct Fetch {
@@ -308,7 +312,7 @@ private:
     void move(HWND window, const RECT& rect);
     void destroy(HWND window);
     void setCaption(XWindow id, const std::string& caption);
-    void setSizeHints(XWindow id, const RECT& rect);
+    void setSizeHints(const Shown& shown);
     void setIcon(XWindow id);
     void focus(HWND window);
     void setCursor(HCURSOR cursor);
@@ -317,6 +321,7 @@ private:
     void putPixels(Shown& shown, const RECT& area, const std::uint32_t* pixels, int stride);
 
     // Input.
+    void configured(HWND window, Shown& shown, const XConfigureEvent& event);
     void key(XKeyEvent& event, bool down);
     void button(const XButtonEvent& event, bool down);
 
@@ -526,6 +531,7 @@ void X11Display::create(const user::TopLevelView& view)
     Shown shown;
     shown.rect = view.rect;
     shown.popup = view.popup;
+    shown.resizable = view.resizable;
     XSetWindowAttributes attributes {};
     attributes.background_pixmap = None;
     attributes.bit_gravity = NorthWestGravity;
@@ -548,7 +554,7 @@ void X11Display::create(const user::TopLevelView& view)
     XSetWMHints(m_display, shown.id, &hints);
     XSetWMProtocols(m_display, shown.id, &m_deleteWindow, 1);
     setCaption(shown.id, view.caption);
-    setSizeHints(shown.id, view.rect);
+    setSizeHints(shown);
     // The layer draws the frame and caption itself.
     const long motifHints[5] = { 2, 0, 0, 0, 0 };
     const Atom motif = atom("_MOTIF_WM_HINTS");
@@ -583,17 +589,20 @@ void X11Display::setCaption(XWindow id, const std::string& caption)
         reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
 }
 
-// The window keeps the place and size the layer gives it: a window manager
-// neither places nor resizes it on its own.
-void X11Display::setSizeHints(XWindow id, const RECT& rect)
+// The window keeps the place the layer gives it; a window manager resizes
+// only a window with a sizing border.
+void X11Display::setSizeHints(const Shown& shown)
 {
     XSizeHints* size = XAllocSizeHints();
-    size->flags = USPosition | PPosition | PMinSize | PMaxSize;
-    size->x = rect.left;
-    size->y = rect.top;
-    size->min_width = size->max_width = std::max(1, static_cast<int>(rect.right - rect.left));
-    size->min_height = size->max_height = std::max(1, static_cast<int>(rect.bottom - rect.top));
-    XSetWMNormalHints(m_display, id, size);
+    size->flags = USPosition | PPosition;
+    size->x = shown.rect.left;
+    size->y = shown.rect.top;
+    if (!shown.resizable) {
+        size->flags |= PMinSize | PMaxSize;
+        size->min_width = size->max_width = std::max(1, static_cast<int>(shown.rect.right - shown.rect.left));
+        size->min_height = size->max_height = std::max(1, static_cast<int>(shown.rect.bottom - shown.rect.top));
+    }
+    XSetWMNormalHints(m_display, shown.id, size);
     XFree(size);
 }
 
@@ -644,8 +653,10 @@ void X11Display::move(HWND window, const RECT& rect)
     const bool sized = rect.right - rect.left != shown->rect.right - shown->rect.left
         || rect.bottom - rect.top != shown->rect.bottom - shown->rect.top;
     shown->rect = rect;
+    shown->configureSerial = NextRequest(m_display);
     if (sized) {
-        setSizeHints(shown->id, rect);
+        if (!shown->resizable)
+            setSizeHints(*shown);
         XMoveResizeWindow(m_display, shown->id, rect.left, rect.top,
             static_cast<unsigned>(std::max(1, static_cast<int>(rect.right - rect.left))),
             static_cast<unsigned>(std::max(1, static_cast<int>(rect.bottom - rect.top))));
@@ -826,17 +837,8 @@ void X11Display::handle(XEvent& event)
             shown->mapped = false;
         break;
     case ConfigureNotify:
-        // A window manager that moves the frame tells where the window now
-        // is on the screen with a synthetic event.
-        if (Shown* shown = find(window); shown && event.xconfigure.send_event && !shown->popup) {
-            const POINT at { event.xconfigure.x, event.xconfigure.y };
-            if (at.x != shown->rect.left || at.y != shown->rect.top) {
-                const LONG dx = at.x - shown->rect.left;
-                const LONG dy = at.y - shown->rect.top;
-                shown->rect = { at.x, at.y, shown->rect.right + dx, shown->rect.bottom + dy };
-                user::movedByDisplay(window, at);
-            }
-        }
+        if (Shown* shown = find(window); shown && !shown->popup && event.xany.serial >= shown->configureSerial)
+            configured(window, *shown, event.xconfigure);
         break;
     case KeyPress:
     case KeyRelease:
@@ -890,6 +892,23 @@ void X11Display::handle(XEvent& event)
     case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;
     default: break;
     }
+}
+
+// A window manager resized the window, or moved its frame (which it tells
+// with a synthetic event in screen coordinates; real events of a window in
+// a frame are relative to the frame).
+void X11Display::configured(HWND window, Shown& shown, const XConfigureEvent& event)
+{
+    RECT rect = shown.rect;
+    if (event.send_event)
+        rect = { event.x, event.y, event.x + (rect.right - rect.left), event.y + (rect.bottom - rect.top) };
+    rect.right = rect.left + event.width;
+    rect.bottom = rect.top + event.height;
+    if (rect.left == shown.rect.left && rect.top == shown.rect.top && rect.right == shown.rect.right
+        && rect.bottom == shown.rect.bottom)
+        return;
+    shown.rect = rect;
+    user::movedByDisplay(window, rect);
 }
 
 void X11Display::key(XKeyEvent& event, bool down)

@@ -56,6 +56,7 @@ void showOnDisplay(Window* w)
         view.rect = w->rect;
         view.caption = w->text;
         view.popup = isPopup(w);
+        view.resizable = w->style & WS_THICKFRAME;
         w->onDisplay = true;
         d->windowAppeared(view);
     } else {
@@ -101,10 +102,11 @@ void closeRequested(HWND window)
         PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-void movedByDisplay(HWND window, POINT topLeft)
+void movedByDisplay(HWND window, RECT rect)
 {
-    runOnWindowThread(window, [window, topLeft] {
-        SetWindowPos(window, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    runOnWindowThread(window, [window, rect] {
+        SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+            SWP_NOZORDER | SWP_NOACTIVATE);
     });
 }
 

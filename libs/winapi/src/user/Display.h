@@ -26,6 +26,7 @@ struct TopLevelView {
     RECT rect {};            // on the screen
     std::string caption;     // Windows-1252
     bool popup { false };    // a menu or a dropped list: no window manager's frame or placement
+    bool resizable { false }; // a sizing border: a window manager may change its size
 };
 
 class Display {
@@ -78,8 +79,8 @@ void removeFromDisplay(Window* window);
 void runOnWindowThread(HWND window, std::function<void()> task);
 // The person asked to close the window (its frame's close control).
 void closeRequested(HWND window);
-// The window manager placed the window elsewhere on the screen.
-void movedByDisplay(HWND window, POINT topLeft);
+// The window manager moved or resized the window; `rect` is on the screen.
+void movedByDisplay(HWND window, RECT rect);
 // The display gave the keyboard to the window (null: to another program).
 void activatedByDisplay(HWND window);
 // Another program took the clipboard: the program's content goes, as when
