@@ -38,7 +38,7 @@ public:
         winapi::host::setIdleHandler({});
         winapi::host::setMessageBoxHandler({});
         // Window classes live as long as the process; the next run registers anew.
-        UnregisterClassA("Vexlo", GetModuleHandleA(nullptr));
+        EXPECT_TRUE(UnregisterClassA("Vexlo", GetModuleHandleA(nullptr))) << GetLastError();
     }
     ProgramDriver(const ProgramDriver&) = delete;
     ProgramDriver& operator=(const ProgramDriver&) = delete;
@@ -81,6 +81,9 @@ public:
             PostMessageA(mainWindow, WM_NULL, 0, 0);
         });
         const int code = runProgram(std::move(deals));
+        // What the end of the program's process would do: its worker gone,
+        // its windows with it.
+        EXPECT_TRUE(winapi::host::endProgram()) << "a thread of the program did not end";
         EXPECT_EQ(m_next, m_steps.size()) << "the program ended before its script";
         return code;
     }

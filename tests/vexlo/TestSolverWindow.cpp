@@ -332,6 +332,47 @@ TEST(SolverWindow, ClosingDuringARunEndsAtOnce)
     EXPECT_TRUE(program.boxes.empty());
 }
 
+// The end of the program during a run is the end of its process: a second
+// start in the same process works as the first, whether the main window was
+// closed deep into a run or the user answered No to a failure during it.
+TEST(SolverWindow, StartsAgainAfterEndingDuringARun)
+{
+    enum class End { CloseBox, NoAfterAFailure };
+    for (const End end : { End::CloseBox, End::NoAfterAFailure }) {
+        SCOPED_TRACE(end == End::CloseBox ? "close box" : "No after a failure");
+        {
+            ProgramDriver program;
+            program.boxAnswer = [](const winapi::host::MessageBoxInfo& box) {
+                return box.caption == "Internal Error" ? IDNO : IDOK;
+            };
+            program.thenDo([&] { program.solve({ "2", "3", "4", "6", "8", "12" }, "12"); });
+            program.then([&] {
+                if (SendMessageA(program.item(102), LB_GETCOUNT, 0, 0) < 300)
+                    return false;
+                if (end == End::CloseBox) {
+                    EXPECT_TRUE(winapi::host::clickCloseBox(program.mainWindow));
+                } else {
+                    winapi::host::failNext("DialogBoxParamA", 1, ERROR_NOT_ENOUGH_MEMORY);
+                    program.chooseMenu('S', 'B');
+                }
+                return true;
+            });
+            EXPECT_EQ(program.run(fixedDeals()), 0);
+            winapi::host::clearFailures();
+            EXPECT_EQ(program.boxes.size(), end == End::CloseBox ? 0U : 1U);
+        }
+        ProgramDriver again;
+        again.thenDo([&] { again.solve({ "100", "75", "50", "25", "6", "3" }, "952"); });
+        again.then([&] { return again.idle(); });
+        again.thenDo([&] {
+            EXPECT_EQ(again.listLines(102).size(), 2U);
+            again.chooseMenu('S', 'X');
+        });
+        EXPECT_EQ(again.run(fixedDeals()), 0);
+        EXPECT_TRUE(again.boxes.empty());
+    }
+}
+
 TEST(SolverWindow, AFailedRunEndsAndIsShownOnce)
 {
     ProgramDriver program;

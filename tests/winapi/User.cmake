@@ -24,6 +24,15 @@ add_test(NAME WinapiMain.WithADisplayThatCannotBeOpenedSaysWhich
     COMMAND sh -c "out=$(DISPLAY=:97 \"$0\" 2>&1); [ $? -eq 1 ] && echo \"$out\"" $<TARGET_FILE:winapi_main_probe>)
 set_tests_properties(WinapiMain.WithADisplayThatCannotBeOpenedSaysWhich PROPERTIES
     PASS_REGULAR_EXPRESSION "^winapi_main_pro[a-z]*: cannot open the display \":97\"\n$")
+
+add_executable(winapi_exit_probe ExitProbe.cpp)
+vexlo_set_warnings(winapi_exit_probe)
+winapi_link_program(winapi_exit_probe)
+# The probe returns 3 from WinMain after printing one unflushed line.
+add_test(NAME WinapiMain.ReturningFromWinMainEndsTheProcessWithABusyThread
+    COMMAND xvfb-run -a -s "-nolisten tcp" sh -c "out=$($0); code=$?; echo \"$out (exit $code)\"; [ \"$out\" = 'ended with the worker still busy' ] && [ $code -eq 3 ]"
+        $<TARGET_FILE:winapi_exit_probe>)
+set_tests_properties(WinapiMain.ReturningFromWinMainEndsTheProcessWithABusyThread PROPERTIES TIMEOUT 20)
 list(APPEND WINAPI_TEST_SOURCES TestClipboard.cpp)
 # The standard controls.
 list(APPEND WINAPI_TEST_SOURCES TestButton.cpp TestComboBox.cpp TestControlsDialog.cpp TestEdit.cpp TestListBox.cpp)

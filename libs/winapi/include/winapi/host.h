@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -145,6 +146,18 @@ unsigned pumpMessages(HWND dialog = nullptr);
 // (in GetMessageA, WaitMessage and the modal loops of dialogs and message
 // boxes); an empty function removes it.
 void setIdleHandler(std::function<void()> handler);
+
+// ---- The end of a program ------------------------------------------------
+// Ends a program that ran inside this process (a test's run of WinMain's
+// work) as the end of its process would: waits until every other thread
+// that used the window system has ended (a worker nobody joins included),
+// then destroys the calling thread's windows that are left, such as a main
+// window whose object is gone after its loop was quit. They are destroyed
+// with DestroyWindow and so receive the usual messages; a procedure whose
+// object is gone answers them by default. Afterwards the program's classes
+// can be unregistered and the program started again. False, leaving every
+// window alone, when some thread has not ended within `limit`.
+bool endProgram(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // ---- Message boxes ----------------------------------------------------
 struct MessageBoxInfo {

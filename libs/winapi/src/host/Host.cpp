@@ -51,6 +51,27 @@ bool isDialog(HWND window)
 
 }
 
+bool endProgram(std::chrono::milliseconds limit)
+{
+    if (!user::awaitOtherThreadsEnded(std::chrono::steady_clock::now() + limit))
+        return false;
+    std::vector<HWND> left;
+    {
+        std::lock_guard guard(user::system().lock);
+        const DWORD caller = GetCurrentThreadId();
+        user::system().windows.forEach([&](std::uint32_t, const user::WindowEntry& entry) {
+            const user::Window& window = *entry.window;
+            if (window.queue && window.queue->threadId == caller && !user::isChildWindow(window)
+                && window.phase == user::Window::Phase::Live)
+                left.push_back(window.handle);
+        });
+    }
+    // Owned windows go with their owner; destroying one twice only fails.
+    for (HWND window : left)
+        DestroyWindow(window);
+    return true;
+}
+
 bool selectBackend(Backend chosen)
 {
     std::lock_guard guard(backendLock());

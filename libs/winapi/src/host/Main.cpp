@@ -4,12 +4,14 @@
 // links one, and calls WinMain as the platform's start-up code does: the
 // module handle, no previous instance, the arguments after the program's
 // name as one line, and SW_SHOWDEFAULT.
+// Returning from WinMain ends the process at once, as on the platform.
 #include <windows.h>
 #include <winapi/host.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 // The image of a program's resource library (see winapi_link_program);
@@ -51,5 +53,12 @@ int main(int argc, char** argv)
     if (vexloResourceImage && &vexloResourceImageSize)
         winapi::host::setResourceImage(vexloResourceImage, vexloResourceImageSize);
     std::string line = commandLine(argc, argv);
-    return WinMain(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWDEFAULT);
+    const int code = WinMain(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWDEFAULT);
+    // The platform ends a program whose WinMain returned with every thread it
+    // still has: a worker nobody joins stops where it is. Returning from main
+    // instead would destroy the statics while such a thread may still run
+    // (or clean up after itself) against them. So the standard streams are
+    // flushed and the process ends here, with no static destructor run.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -100,8 +100,11 @@ System::System()
 
 System& system()
 {
-    static System state;
-    return state;
+    // Never destroyed: a thread that ends while the program ends (a worker
+    // nobody joins) still cleans up its queue in here after main's statics
+    // are gone, as the platform's own state outlives every program thread.
+    static System* state = new System;
+    return *state;
 }
 
 namespace {
@@ -183,6 +186,19 @@ void destroyThreadWindows()
     auto& queues = system().queues;
     queues.erase(std::remove(queues.begin(), queues.end(), holder.queue), queues.end());
     holder.queue.reset();
+    system().queueEnded.notify_all();
+}
+
+bool awaitOtherThreadsEnded(std::chrono::steady_clock::time_point deadline)
+{
+    const DWORD caller = GetCurrentThreadId();
+    std::unique_lock guard(system().lock);
+    return system().queueEnded.wait_until(guard, deadline, [caller] {
+        const auto& queues = system().queues;
+        return std::all_of(queues.begin(), queues.end(), [caller](const auto& queue) {
+            return queue->threadId == caller;
+        });
+    });
 }
 
 Window* findWindow(HWND handle)

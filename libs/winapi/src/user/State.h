@@ -213,6 +213,7 @@ struct System {
     HandleTable<WindowEntry> windows { HandleKind::Window };
     std::vector<std::shared_ptr<WindowClass>> classes; // the application's first, then the system's
     std::vector<std::shared_ptr<ThreadQueue>> queues;
+    std::condition_variable queueEnded; // a thread's queue left `queues`
     std::shared_ptr<Window> desktop;
     HWND foreground { nullptr };
     std::array<BYTE, 256> asyncKeys {};
@@ -307,6 +308,10 @@ constexpr UINT swpNoClientMove = 0x1000;
 // ---- Destruction hooks (lock held) ------------------------------------
 void forgetWindowInQueues(HWND window); // focus, activation, capture, caret, pending messages
 void destroyThreadWindows();            // at thread exit; no lock held
+// Waits, without the lock, until no thread but the caller holds a queue:
+// every other thread that used the window system has ended. False when the
+// deadline passes first.
+bool awaitOtherThreadsEnded(std::chrono::steady_clock::time_point deadline);
 
 // ---- Small helpers -----------------------------------------------------
 std::string upperCase(std::string_view text);
