@@ -13,5 +13,6 @@
 #include "winapi/icons.h"
 #include "winapi/user.h"
 #include "winapi/clipboard.h"
+#include "winapi/dc.h"
 
 #endif /* WINAPI_WINDOWS_H */

@@ -88,6 +88,26 @@ private:
     bool m_held = false;
 };
 
+// ---- Pixels -----------------------------------------------------------
+// An image of 32-bit pixels 0x00RRGGBB, rows top to bottom.
+struct Image {
+    int width { 0 };
+    int height { 0 };
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+// A copy of a top-level window's surface (its whole window rectangle);
+// nothing for a handle that is no top-level window or a window without
+// pixels (an empty one).
+std::optional<Image> windowImage(HWND topLevel);
+// The virtual screen: the desktop with the visible top-level windows
+// drawn over it in z-order.
+Image screenImage();
+// Writes the image as a PNG file; false when the file cannot be written.
+bool savePng(const Image& image, const std::string& path);
+// Device contexts not yet deleted or released, for leak checks.
+std::size_t liveDeviceContexts();
+
 // ---- Cursor -----------------------------------------------------------
 // The cursor last set with SetCursor (NULL: none shown).
 HCURSOR currentCursor();

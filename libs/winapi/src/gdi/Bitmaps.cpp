@@ -109,7 +109,7 @@ LONG WINAPI GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits)
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    const std::vector<BYTE>& storage = found->pixels.bits();
+    const std::span<const BYTE> storage = found->pixels.bits();
     if (!bits)
         return static_cast<LONG>(storage.size());
     const std::size_t count = std::min(storage.size(), static_cast<std::size_t>(std::max<LONG>(size, 0)));
@@ -131,7 +131,7 @@ LONG WINAPI SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::vector<BYTE>& storage = found->pixels.bits();
+    const std::span<BYTE> storage = found->pixels.bits();
     const std::size_t count = std::min<std::size_t>(storage.size(), size);
     std::memcpy(storage.data(), bits, count);
     return static_cast<LONG>(count);

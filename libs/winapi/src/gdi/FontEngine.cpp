@@ -37,6 +37,8 @@ constexpr int largestPixelSize = 256;
 constexpr std::size_t cachedFonts = 32;
 // The cell height of a logical font that asks for none (lfHeight 0).
 constexpr int defaultCellHeight = 16;
+// Text with a smaller em than this is drawn without smoothing.
+constexpr int largestCrispSize = 18;
 
 // The faces that the platform's programs name, mapped to the installed
 // face with the nearest metrics. Of the fonts the project installs,
@@ -215,17 +217,27 @@ public:
             }
             pen += g.advance;
         }
+        forEachLine(pen, [&](int column, int row) { ink(column, row, std::uint8_t { 255 }); });
+        return pen;
+    }
+
+    bool hasLines() const { return m_underline || m_strikeOut; }
+
+    // Calls plot(x, y) for the pixels of the underline and strike-out over
+    // an advance of `width`.
+    template<typename Plot>
+    void forEachLine(int width, Plot&& plot) const
+    {
         const auto line = [&](int top, int thickness) {
             for (int row = top; row < top + thickness; ++row) {
-                for (int column = 0; column < pen; ++column)
-                    ink(column, row, std::uint8_t { 255 });
+                for (int column = 0; column < width; ++column)
+                    plot(column, row);
             }
         };
         if (m_underline)
             line(m_underlineRow, m_lineThickness);
         if (m_strikeOut)
             line(m_strikeRow, m_lineThickness);
-        return pen;
     }
 
 private:
@@ -260,6 +272,12 @@ private:
                 std::lround(static_cast<double>(font.lfHeight == 0 ? defaultCellHeight : font.lfHeight)
                     * unitsPerEm / cell));
         pixels = std::clamp(pixels, 1, largestPixelSize);
+        // Small text is drawn hinted and without smoothing unless the font
+        // asks for smoothing: crisp one-pixel strokes, as a desktop shows
+        // its dialogs; larger text is smoothed.
+        const bool smoothingAsked = font.lfQuality == ANTIALIASED_QUALITY || font.lfQuality == CLEARTYPE_QUALITY
+            || font.lfQuality == CLEARTYPE_NATURAL_QUALITY;
+        m_mono = font.lfQuality == NONANTIALIASED_QUALITY || (!smoothingAsked && pixels < largestCrispSize);
         int widthPixels = pixels;
         if (font.lfWidth != 0 && averageWidth > 0) {
             const double wanted = std::abs(static_cast<double>(font.lfWidth));
@@ -557,6 +575,90 @@ bool drawText(HFONT font, std::string_view text, int x, int y, COLORREF colour, 
             pixel = (old & 0xFF000000u) | blend(old >> 16 & 0xFF, red, coverage) << 16
                 | blend(old >> 8 & 0xFF, green, coverage) << 8 | blend(old & 0xFF, blue, coverage);
         });
+    });
+}
+
+// Runs f(sizedFont) under the engine lock for a description.
+template<typename F>
+void withDescription(const LOGFONTA& font, F&& f)
+{
+    Engine& e = engine();
+    std::lock_guard guard(e.lock);
+    f(e.sized(font), font);
+}
+
+FontMeasures measuresOf(const LOGFONTA& font)
+{
+    FontMeasures measures;
+    withDescription(font, [&](SizedFont& sized, const LOGFONTA&) { measures = sized.measures(); });
+    return measures;
+}
+
+int widthOf(const LOGFONTA& font, std::string_view text)
+{
+    int width = 0;
+    withDescription(font, [&](SizedFont& sized, const LOGFONTA&) {
+        for (const char c : text)
+            width += sized.glyph(static_cast<unsigned char>(c)).advance;
+    });
+    return width;
+}
+
+void drawTextClipped(const LOGFONTA& font, std::string_view text, int x, int y, COLORREF colour,
+    const PixelTarget& target, std::span<const RECT> clips)
+{
+    const std::uint32_t solid = static_cast<std::uint32_t>(GetRValue(colour)) << 16
+        | static_cast<std::uint32_t>(GetGValue(colour)) << 8 | GetBValue(colour);
+    withDescription(font, [&](SizedFont& sized, const LOGFONTA&) {
+        if (!target.pixels)
+            return;
+        const int ascent = sized.measures().ascent;
+        int pen = x;
+        for (const char c : text) {
+            const Glyph& g = sized.glyph(static_cast<unsigned char>(c));
+            const int left = pen + g.left;
+            const int top = y + ascent - g.top;
+            pen += g.advance;
+            if (g.width == 0)
+                continue;
+            for (const RECT& clip : clips) {
+                const int x0 = std::max<int>(left, clip.left);
+                const int x1 = std::min<int>(left + g.width, clip.right);
+                const int y0 = std::max<int>(top, clip.top);
+                const int y1 = std::min<int>(top + g.rows, clip.bottom);
+                for (int row = y0; row < y1; ++row) {
+                    const std::uint8_t* cover = g.coverage.data() + static_cast<std::size_t>(row - top) * g.width - left;
+                    std::uint32_t* pixels = target.pixels + static_cast<std::ptrdiff_t>(row) * target.stride;
+                    for (int column = x0; column < x1; ++column) {
+                        const unsigned coverage = cover[column];
+                        if (coverage == 0)
+                            continue;
+                        if (coverage == 255) {
+                            pixels[column] = solid;
+                            continue;
+                        }
+                        const std::uint32_t old = pixels[column];
+                        const auto blend = [&](int shift) {
+                            const unsigned under = old >> shift & 0xFF;
+                            const unsigned over = solid >> shift & 0xFF;
+                            return ((under * (255 - coverage) + over * coverage + 127) / 255) << shift;
+                        };
+                        pixels[column] = blend(16) | blend(8) | blend(0);
+                    }
+                }
+            }
+        }
+        // Underline and strike-out come with the font's own ink.
+        if (sized.hasLines()) {
+            sized.forEachLine(static_cast<int>(pen - x), [&](int inkX, int inkY) {
+                const int px = x + inkX;
+                const int py = y + inkY;
+                for (const RECT& clip : clips) {
+                    if (px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom)
+                        target.pixels[static_cast<std::ptrdiff_t>(py) * target.stride + px] = solid;
+                }
+            });
+        }
     });
 }
 

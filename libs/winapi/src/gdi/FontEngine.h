@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -74,5 +75,13 @@ struct PixelTarget {
 // handle that is not a live font.
 bool drawText(HFONT font, std::string_view text, int x, int y, COLORREF colour, const PixelTarget& target,
     const RECT* clip = nullptr);
+
+// For callers that hold the drawing-object lock and have the font's
+// description in hand: the same measures and drawing by description.
+FontMeasures measuresOf(const LOGFONTA& font);
+int widthOf(const LOGFONTA& font, std::string_view text);
+// As drawText, clipped to a list of rectangles of the target instead.
+void drawTextClipped(const LOGFONTA& font, std::string_view text, int x, int y, COLORREF colour, const PixelTarget& target,
+    std::span<const RECT> clips);
 
 }

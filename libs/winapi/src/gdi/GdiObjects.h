@@ -8,6 +8,7 @@
 #pragma once
 
 #include "gdi/Pixmap.h"
+#include "gdi/Region.h"
 
 #include <windows.h>
 
@@ -91,6 +92,9 @@ public:
     int describe(void* buffer, int size) const override;
     BITMAP description() const;
     Pixmap pixels;
+    // The one device context that has the bitmap selected (its handle's
+    // value), or 0: a bitmap is in one memory device context at a time.
+    std::uint32_t heldBy { 0 };
 };
 
 class PaletteObject final : public GdiObject {
@@ -102,6 +106,18 @@ public:
     }
     int describe(void* buffer, int size) const override;
     std::vector<PALETTEENTRY> entries;
+};
+
+class RegionObject final : public GdiObject {
+public:
+    explicit RegionObject(Region initial)
+        : GdiObject(OBJ_REGION)
+        , region(std::move(initial))
+    {
+    }
+    // GetObjectA describes no region.
+    int describe(void*, int) const override { return 0; }
+    Region region;
 };
 
 // The one lock of the store. Every function below expects it held.
@@ -119,6 +135,7 @@ inline PaletteObject* findPalette(const void* handle) { return findObjectOf<Pale
 inline FontObject* findFont(const void* handle) { return findObjectOf<FontObject>(handle, OBJ_FONT); }
 inline BrushObject* findBrush(const void* handle) { return findObjectOf<BrushObject>(handle, OBJ_BRUSH); }
 inline PenObject* findPen(const void* handle) { return findObjectOf<PenObject>(handle, OBJ_PEN); }
+inline RegionObject* findRegion(const void* handle) { return findObjectOf<RegionObject>(handle, OBJ_REGION); }
 
 // Stores a new object and returns its handle, or NULL with
 // ERROR_NO_SYSTEM_RESOURCES when the table is full.

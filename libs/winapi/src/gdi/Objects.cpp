@@ -1,6 +1,7 @@
 // The calls common to every drawing object (GetStockObject, DeleteObject,
 // GetObjectType, GetObjectA), the creation of pens and brushes, and the
 // system colours.
+#include "gdi/DeviceContext.h"
 #include "gdi/GdiObjects.h"
 
 #include "core/Faults.h"
@@ -68,6 +69,8 @@ BOOL WINAPI DeleteObject(HGDIOBJ object)
 DWORD WINAPI GetObjectType(HGDIOBJ object)
 {
     std::lock_guard guard(objectLock());
+    if (const DeviceContext* dc = findDc(object))
+        return dc->kind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC;
     const GdiObject* found = findObject(object);
     if (!found) {
         SetLastError(ERROR_INVALID_HANDLE);

@@ -87,7 +87,8 @@ std::optional<Pixmap> Pixmap::make(int width, int height, unsigned bitsPixel)
     pixmap.m_bitsPixel = static_cast<WORD>(bitsPixel);
     pixmap.m_widthBytes = static_cast<int>(row);
     try {
-        pixmap.m_bits.assign(row * static_cast<std::size_t>(height), 0);
+        pixmap.m_size = row * static_cast<std::size_t>(height);
+        pixmap.m_words.assign((pixmap.m_size + 3) / 4, 0);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
@@ -98,7 +99,7 @@ COLORREF Pixmap::pixel(int x, int y) const
 {
     if (!contains(x, y))
         return RGB(0, 0, 0);
-    const BYTE* row = m_bits.data() + static_cast<std::size_t>(y) * m_widthBytes;
+    const BYTE* row = bits().data() + static_cast<std::size_t>(y) * m_widthBytes;
     switch (m_bitsPixel) {
     case 1:
         return (row[x / 8] >> (7 - x % 8)) & 1 ? RGB(255, 255, 255) : RGB(0, 0, 0);
@@ -127,14 +128,14 @@ BYTE Pixmap::alpha(int x, int y) const
 {
     if (m_bitsPixel != 32 || !contains(x, y))
         return 0;
-    return m_bits[static_cast<std::size_t>(y) * m_widthBytes + x * 4 + 3];
+    return bits()[static_cast<std::size_t>(y) * m_widthBytes + x * 4 + 3];
 }
 
 void Pixmap::setPixelWithAlpha(int x, int y, COLORREF colour, BYTE alpha)
 {
     if (!contains(x, y))
         return;
-    BYTE* row = m_bits.data() + static_cast<std::size_t>(y) * m_widthBytes;
+    BYTE* row = bits().data() + static_cast<std::size_t>(y) * m_widthBytes;
     switch (m_bitsPixel) {
     case 1: {
         const BYTE bit = static_cast<BYTE>(0x80 >> (x % 8));
@@ -177,7 +178,7 @@ std::optional<Pixmap> Pixmap::converted(int width, int height, unsigned bitsPixe
     if (!result)
         return std::nullopt;
     if (width == m_width && height == m_height && bitsPixel == m_bitsPixel) {
-        result->m_bits = m_bits;
+        result->m_words = m_words;
         return result;
     }
     for (int y = 0; y < height; ++y) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace winapi::gdi {
@@ -30,8 +31,14 @@ public:
     WORD bitsPixel() const { return m_bitsPixel; }
     int widthBytes() const { return m_widthBytes; }
     bool monochrome() const { return m_bitsPixel == 1; }
-    std::vector<BYTE>& bits() { return m_bits; }
-    const std::vector<BYTE>& bits() const { return m_bits; }
+    std::span<BYTE> bits() { return { reinterpret_cast<BYTE*>(m_words.data()), m_size }; }
+    std::span<const BYTE> bits() const { return { reinterpret_cast<const BYTE*>(m_words.data()), m_size }; }
+    // A 32-bit image's rows as pixels of 0x00RRGGBB (the fourth byte on top).
+    std::uint32_t* row32(int y) { return m_words.data() + static_cast<std::size_t>(y) * (m_widthBytes / 4); }
+    const std::uint32_t* row32(int y) const
+    {
+        return m_words.data() + static_cast<std::size_t>(y) * (m_widthBytes / 4);
+    }
 
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
     // Colours as COLORREF values; a point outside the image reads black and
@@ -52,7 +59,10 @@ private:
     int m_height { 0 };
     WORD m_bitsPixel { 1 };
     int m_widthBytes { 0 };
-    std::vector<BYTE> m_bits;
+    // Kept in 32-bit words so that a 32-bit image is also an array of
+    // pixels; the bytes are the words' storage.
+    std::vector<std::uint32_t> m_words;
+    std::size_t m_size { 0 };
 };
 
 // The brightness test that turns a colour into a monochrome pixel.

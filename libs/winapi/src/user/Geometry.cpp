@@ -163,6 +163,7 @@ BOOL setWindowPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int 
             newClient.bottom = newClient.top;
         w->rect = newRect;
         w->client = newClient;
+        fitSurface(w);
         if (!(position.flags & SWP_NOZORDER) && position.hwndInsertAfter != handle && w->parent)
             linkChild(w->parent, w, position.hwndInsertAfter);
         if (showing)

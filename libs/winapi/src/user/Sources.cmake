@@ -4,6 +4,7 @@ target_sources(winapi PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DefWindowProc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Display.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Draw.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Focus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Geometry.cpp
@@ -15,6 +16,7 @@ target_sources(winapi PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/NonClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Paint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/State.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Surfaces.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Windows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Clipboard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Metrics.cpp)

@@ -25,6 +25,10 @@
 #include <string_view>
 #include <vector>
 
+namespace winapi::gdi {
+class Pixmap;
+}
+
 namespace winapi::user {
 
 struct DialogState;
@@ -93,6 +97,9 @@ struct Window {
     enum class Phase { Creating, Live, Destroying, Gone };
     Phase phase { Phase::Creating };
     std::unique_ptr<DialogState> dialog; // set for windows made by the dialog manager
+    // A top-level window's pixels (and the desktop's): 32-bit, the size of
+    // its window rectangle. Children draw into their top-level window's.
+    std::shared_ptr<gdi::Pixmap> surface;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -278,6 +285,11 @@ bool nextModalMessage(MSG& message, HWND dialog, HWND idleOwner, WPARAM idleSour
 // whenever the thread is about to wait for a message.
 void setIdleHandler(std::function<void()> handler);
 void runIdleHandler();
+
+// ---- Surfaces (lock held) ---------------------------------------------
+// Gives a top-level window (or the desktop) a surface of its window
+// rectangle's size, keeping what overlaps of the old one; a child keeps none.
+void fitSurface(Window* window);
 
 // ---- Painting (lock held) ---------------------------------------------
 void invalidate(Window* window, const RECT* clientArea, bool erase, bool children);

@@ -78,6 +78,7 @@ void releaseWindow(HWND handle)
                 entry.window->owner = nullptr;
         });
         forgetWindowInQueues(handle);
+        w->surface.reset();
         --w->windowClass->windows;
         system().windows.remove(handle);
     }
@@ -512,6 +513,7 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
         client.right = std::max(client.right, client.left);
         client.bottom = std::max(client.bottom, client.top);
         w->client = client;
+        fitSurface(w);
         if (w->phase == Window::Phase::Creating)
             w->phase = Window::Phase::Live;
     }
