@@ -252,6 +252,7 @@ BOOL transfer(HDC destinationHandle, int x, int y, int width, int height, HDC so
         area.right = std::min<LONG>(area.right, sourceCanvas->width() - shift.x);
         area.bottom = std::min<LONG>(area.bottom, sourceCanvas->height() - shift.y);
     }
+    canvas.changed(area);
     for (const RECT& clip : canvas.clip().rects()) {
         const int left = std::max(area.left, clip.left);
         const int right = std::min(area.right, clip.right);

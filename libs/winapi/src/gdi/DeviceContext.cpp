@@ -213,6 +213,7 @@ Canvas Canvas::of(const DeviceContext& dc, bool clipped)
         if (!surfaces || !surfaces->target(dc.window, dc.wholeWindow, target) || !target.surface)
             return canvas;
         canvas.m_surface = target.surface;
+        canvas.m_topLevel = target.topLevel;
         canvas.m_pixels = target.surface.get();
         canvas.m_origin = target.origin;
         canvas.m_clip = clipped ? target.visible : Region(RECT { 0, 0, target.surface->width(), target.surface->height() });
@@ -264,8 +265,26 @@ void Canvas::limit(const RECT& rect)
     m_bounds = m_clip.bounds();
 }
 
+void Canvas::changed(const RECT& area) const
+{
+    const RECT r { std::max(area.left, m_bounds.left), std::max(area.top, m_bounds.top),
+        std::min(area.right, m_bounds.right), std::min(area.bottom, m_bounds.bottom) };
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    if (m_changed.right <= m_changed.left) {
+        m_changed = r;
+        return;
+    }
+    m_changed = { std::min(m_changed.left, r.left), std::min(m_changed.top, r.top),
+        std::max(m_changed.right, r.right), std::max(m_changed.bottom, r.bottom) };
+}
+
 Canvas::~Canvas()
 {
+    if (m_topLevel && m_changed.right > m_changed.left) {
+        if (WindowSurfaces* surfaces = windowSurfaces())
+            surfaces->changed(m_topLevel, m_changed);
+    }
     if (m_writeBack && m_converted) {
         const Pixmap& target = m_writeBack->pixels;
         if (std::optional<Pixmap> back = m_converted->converted(target.width(), target.height(), target.bitsPixel()))

@@ -74,6 +74,7 @@ struct DeviceContext {
 // position of the device context's origin on that surface, and the part
 // of the surface it may change (the window's visible area).
 struct WindowTarget {
+    HWND topLevel { nullptr }; // the window whose surface it is
     std::shared_ptr<Pixmap> surface;
     POINT origin {};
     Region visible;
@@ -89,6 +90,9 @@ public:
     // every drawing call, so that surfaces and window geometry stay put.
     virtual std::mutex& lock() = 0;
     virtual bool target(HWND window, bool wholeWindow, WindowTarget& target) = 0;
+    // Drawing changed an area (surface coordinates) of a top-level
+    // window's surface.
+    virtual void changed(HWND topLevel, const RECT& area) = 0;
 };
 void setWindowSurfaces(WindowSurfaces* surfaces);
 WindowSurfaces* windowSurfaces();
@@ -150,6 +154,9 @@ public:
     RECT clipBounds() const { return m_bounds; }
     // Where the call may draw, limited further (surface coordinates).
     void limit(const RECT& rect);
+    // Records that pixels of an area changed (surface coordinates): a
+    // window's surface tells its display when the canvas goes.
+    void changed(const RECT& area) const;
 
     // A canvas for drawing through the device context; `clipped` false
     // gives the whole surface (reading for blits).
@@ -163,6 +170,8 @@ private:
     POINT m_origin {};
     Region m_clip;
     RECT m_bounds {};
+    HWND m_topLevel { nullptr };
+    mutable RECT m_changed {};
 };
 
 // The device context's area in device coordinates and whether it has

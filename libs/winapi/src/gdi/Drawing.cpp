@@ -319,6 +319,7 @@ COLORREF WINAPI SetPixel(HDC handle, int x, int y, COLORREF colour)
         if (bitmap && bitmap->pixels.monochrome())
             stored = isLightColour(stored) ? RGB(255, 255, 255) : RGB(0, 0, 0);
         canvas.row(sy)[sx] = toPixel(stored);
+        canvas.changed({ sx, sy, sx + 1, sy + 1 });
         return stored;
     });
 }

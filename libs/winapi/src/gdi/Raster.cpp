@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace winapi::gdi {
@@ -254,10 +255,11 @@ void fillRect(const Canvas& canvas, RECT rect, const Paint& paint)
         const int right = std::min(rect.right, clip.right);
         const int top = std::max(rect.top, clip.top);
         const int bottom = std::min(rect.bottom, clip.bottom);
-        if (left >= right)
+        if (left >= right || top >= bottom)
             continue;
         for (int y = top; y < bottom; ++y)
             paintRow(canvas.row(y), y, left, right, paint);
+        canvas.changed({ left, top, right, bottom });
     }
 }
 
@@ -266,11 +268,15 @@ void fillSpans(const Canvas& canvas, std::span<const Span> spans, const Paint& p
     if (!canvas.valid() || !paint.draws())
         return;
     const RECT bounds = canvas.clipBounds();
+    RECT touched { INT_MAX, INT_MAX, INT_MIN, INT_MIN };
     for (const Span& s : spans) {
         if (s.y < bounds.top || s.y >= bounds.bottom || s.x1 <= bounds.left || s.x0 >= bounds.right)
             continue;
         paintSpan(canvas, s.y, s.x0, s.x1, paint);
+        touched = { std::min<LONG>(touched.left, s.x0), std::min<LONG>(touched.top, s.y),
+            std::max<LONG>(touched.right, s.x1), std::max<LONG>(touched.bottom, s.y + 1) };
     }
+    canvas.changed(touched);
 }
 
 Mask::Mask(const RECT& bounds)

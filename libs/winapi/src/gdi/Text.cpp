@@ -70,6 +70,9 @@ void drawLine(DeviceContext& dc, Canvas& canvas, POINT reference, std::string_vi
         fillRect(limited, { left + o.x, top + o.y, left + width + o.x, top + measures.height + o.y },
             solidPaint(toPixel(dc.state.backgroundColour)));
     const PixelTarget target { limited.row(0), limited.width(), limited.height(), limited.width() };
+    // Ink may reach a little past the box (an italic's overhang).
+    limited.changed({ left + o.x - measures.height, top + o.y, left + width + o.x + measures.height,
+        top + measures.height + o.y });
     drawTextClipped(font, text, left + o.x, top + o.y, dc.state.textColour, target, limited.clip().rects());
 }
 

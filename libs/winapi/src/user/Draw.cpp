@@ -344,6 +344,7 @@ BOOL WINAPI DrawFocusRect(HDC handle, const RECT* rect)
             if (canvas.clip().contains(sx, sy))
                 canvas.row(sy)[sx] ^= 0x00FFFFFF;
         };
+        canvas.changed({ b.left + o.x, b.top + o.y, b.right + o.x, b.bottom + o.y });
         for (int x = b.left; x < b.right; ++x) {
             flip(x, b.top);
             if (b.bottom - 1 > b.top)
@@ -418,6 +419,7 @@ BOOL WINAPI DrawIconEx(HDC handle, int x, int y, HICON icon, int width, int heig
             return TRUE;
         const POINT at = gdi::toDevice(dc.state, { x, y });
         const POINT o = canvas.origin();
+        canvas.changed({ at.x + o.x, at.y + o.y, at.x + o.x + width, at.y + o.y + height });
         for (int dy = 0; dy < height; ++dy) {
             const int sy = dy * imageHeight / height;
             const int py = at.y + dy + o.y;

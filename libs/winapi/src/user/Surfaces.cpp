@@ -10,6 +10,7 @@
 #include "core/Faults.h"
 #include "gdi/DeviceContext.h"
 #include "gdi/GdiObjects.h"
+#include "user/Display.h"
 #include "user/State.h"
 
 #include <windows.h>
@@ -79,6 +80,7 @@ public:
             return false;
         Window* top = isDesktop(w) ? w : topLevelOf(w);
         fitSurface(top);
+        target.topLevel = top->handle;
         target.surface = top->surface;
         const RECT topRect = surfaceRect(top);
         const RECT area = wholeWindow ? screenRect(w) : screenClient(w);
@@ -87,6 +89,14 @@ public:
         target.size = { width(area), height(area) };
         target.visible = visibleArea(w, top, wholeWindow);
         return true;
+    }
+
+    void changed(HWND topLevel, const RECT& area) override
+    {
+        Display* shown = display();
+        Window* w = findWindow(topLevel);
+        if (shown && w && w->onDisplay)
+            shown->windowPixelsChanged(topLevel, area);
     }
 };
 
