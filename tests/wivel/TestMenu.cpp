@@ -507,9 +507,8 @@ TEST_F(MenuTest, TheWindowsMenuProperty)
 TEST_F(ProgramMenuTest, TheProgramsMenuThroughItsWindow)
 {
     registerVexloClass(m_application);
-    RecordingDialog dialog(IDD_SOLVER, m_application);
-    dialog.create();
-    WindowBase& window = dialog;
+    RecordingDialog window(IDD_SOLVER, m_application);
+    window.create();
     const auto bar = window.menu();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->window(), &window);

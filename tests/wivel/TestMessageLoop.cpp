@@ -151,7 +151,7 @@ TEST_F(MessageLoopTest, AcceleratorsComeBeforeTheDialogsKeyboardHandling)
             dialog.accelerators(static_cast<UINT>(IDR_TEST_ACCELERATORS));
         EXPECT_EQ(dialog.accelerators() != nullptr, c.accelerators);
         for (UINT id : { 301u, 302u, 303u, 304u })
-            dialog.menuHandlers[id] = WindowBase::MenuHandler(&dialog, &RecordingDialog::menu);
+            dialog.menuHandlers[id] = WindowBase::MenuHandler(&dialog, &RecordingDialog::menuChosen);
         application.mainWindow(&dialog);
         HWND foreign = nullptr;
         std::string editText;

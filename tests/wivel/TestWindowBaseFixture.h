@@ -145,7 +145,7 @@ public:
         if (onCommand)
             onCommand(code, id);
     }
-    void menu(bool fromAccelerator, UINT id) { menus.push_back({ fromAccelerator, id }); }
+    void menuChosen(bool fromAccelerator, UINT id) { menus.push_back({ fromAccelerator, id }); }
 
     std::function<void(RecordingDialog&)> onInit;
     std::function<LRESULT(UINT, WPARAM, LPARAM)> onMessage;
