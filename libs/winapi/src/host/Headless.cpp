@@ -13,6 +13,7 @@ public:
     void windowMoved(HWND, const RECT&) override { }
     void windowCaptionChanged(HWND, const std::string&) override { }
     void windowPixelsChanged(HWND, const RECT&) override { }
+    void windowMinimised(HWND, bool) override { }
     void windowGone(HWND) override { }
     void windowActivated(HWND) override { }
     void cursorChanged(HCURSOR) override { }

@@ -250,6 +250,10 @@ public:
         });
     }
     void windowPixelsChanged(HWND window, const RECT& area) override;
+    void windowMinimised(HWND window, bool minimised) override
+    {
+        post([this, window, minimised] { minimise(window, minimised); });
+    }
     void windowGone(HWND window) override
     {
         post([this, window] { destroy(window); });
@@ -280,6 +284,7 @@ private:
         bool popup { false };
         bool resizable { false };
         bool mapped { false };
+        bool minimised { false };
         // Configure events older than our last move or resize tell of a
         // place the window has already left.
         unsigned long configureSerial { 0 };
@@ -311,6 +316,7 @@ private:
     void create(const user::TopLevelView& view);
     void move(HWND window, const RECT& rect);
     void destroy(HWND window);
+    void minimise(HWND window, bool minimised);
     void setCaption(XWindow id, const std::string& caption);
     void setSizeHints(const Shown& shown);
     void setIcon(XWindow id);
@@ -345,6 +351,7 @@ private:
     Atom m_protocols, m_deleteWindow, m_clipboard, m_targets, m_utf8, m_text, m_incr, m_transfer, m_netWmName;
     Atom m_moveResize;
     bool m_canMoveResize { false };
+    bool m_windowManager { false };
     bool m_shm { false };
 
     std::mutex m_lock; // guards the two below; taken after the window system's
@@ -377,6 +384,7 @@ X11Display::X11Display(XDisplay* display)
     , m_root(RootWindow(display, m_screen))
     , m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
+    user::setScreenSize(DisplayWidth(display, m_screen), DisplayHeight(display, m_screen));
     XSetErrorHandler(ignoreErrors);
     XSetIOErrorHandler(connectionLost);
     Bool detectable = False;
@@ -392,6 +400,7 @@ X11Display::X11Display(XDisplay* display)
     m_netWmName = atom("_NET_WM_NAME");
     m_moveResize = atom("_NET_WM_MOVERESIZE");
     m_canMoveResize = windowManagerSupports(m_moveResize);
+    m_windowManager = windowManagerSupports(atom("_NET_WM_STATE"));
     int major = 0;
     int minor = 0;
     Bool pixmaps = False;
@@ -675,6 +684,22 @@ void X11Display::destroy(HWND window)
     grabForPopups();
 }
 
+// A window manager keeps a minimised window where the person finds it
+// again (a task bar); without one it is only unmapped.
+void X11Display::minimise(HWND window, bool minimised)
+{
+    Shown* shown = find(window);
+    if (!shown || shown->minimised == minimised)
+        return;
+    shown->minimised = minimised;
+    if (!minimised)
+        XMapWindow(m_display, shown->id);
+    else if (m_windowManager)
+        XIconifyWindow(m_display, shown->id, m_screen);
+    else
+        XUnmapWindow(m_display, shown->id);
+}
+
 void X11Display::focus(HWND window)
 {
     const Shown* shown = find(window);
@@ -826,6 +851,11 @@ void X11Display::handle(XEvent& event)
     case MapNotify:
         if (Shown* shown = find(window)) {
             shown->mapped = true;
+            if (shown->minimised) {
+                // Restored through the window manager.
+                shown->minimised = false;
+                user::restoreRequested(window);
+            }
             if (shown->popup)
                 grabForPopups();
             else if (window == m_active)

@@ -14,7 +14,7 @@ std::atomic<Display*> installed { nullptr };
 
 bool shownOnScreen(const Window* w)
 {
-    return w->phase != Window::Phase::Gone && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE);
+    return w->phase != Window::Phase::Gone && (w->style & WS_VISIBLE);
 }
 
 bool sameRect(const RECT& a, const RECT& b)
@@ -49,6 +49,9 @@ void showOnDisplay(Window* w)
         removeFromDisplay(w);
         return;
     }
+    const bool minimised = w->style & WS_MINIMIZE;
+    if (!w->onDisplay && minimised)
+        return;
     if (!w->onDisplay) {
         TopLevelView view;
         view.window = w->handle;
@@ -64,7 +67,10 @@ void showOnDisplay(Window* w)
             d->windowMoved(w->handle, w->rect);
         if (w->displayedCaption != w->text)
             d->windowCaptionChanged(w->handle, w->text);
+        if (w->displayedMinimised != minimised)
+            d->windowMinimised(w->handle, minimised);
     }
+    w->displayedMinimised = minimised;
     w->displayedRect = w->rect;
     w->displayedCaption = w->text;
 }
@@ -75,6 +81,7 @@ void removeFromDisplay(Window* w)
     if (!d || !w || !w->onDisplay)
         return;
     w->onDisplay = false;
+    w->displayedMinimised = false;
     d->windowGone(w->handle);
 }
 
@@ -100,6 +107,11 @@ void closeRequested(HWND window)
     // close control included.
     if (IsWindowEnabled(window))
         PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void restoreRequested(HWND window)
+{
+    PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
 void movedByDisplay(HWND window, RECT rect)

@@ -39,7 +39,10 @@ public:
     virtual void windowCaptionChanged(HWND window, const std::string& caption) = 0;
     // Pixels of its surface changed in `area` (window coordinates).
     virtual void windowPixelsChanged(HWND window, const RECT& area) = 0;
-    // It was hidden, minimised or destroyed.
+    // It was minimised (still visible to the window system), or restored
+    // from that.
+    virtual void windowMinimised(HWND window, bool minimised) = 0;
+    // It was hidden or destroyed.
     virtual void windowGone(HWND window) = 0;
     // The foreground window (null: none of the program's).
     virtual void windowActivated(HWND window) = 0;
@@ -64,6 +67,9 @@ public:
 // installed, lives until the process ends.
 void setDisplay(Display* display);
 Display* display();
+// The size of the display's screen, for the screen's metrics; set by a
+// backend before the first window is made.
+void setScreenSize(int width, int height);
 
 // ---- For the window system: keeping the display up to date -------------
 struct Window;
@@ -79,6 +85,8 @@ void removeFromDisplay(Window* window);
 void runOnWindowThread(HWND window, std::function<void()> task);
 // The person asked to close the window (its frame's close control).
 void closeRequested(HWND window);
+// The person restored the minimised window through the desktop.
+void restoreRequested(HWND window);
 // The window manager moved or resized the window; `rect` is on the screen.
 void movedByDisplay(HWND window, RECT rect);
 // The display gave the keyboard to the window (null: to another program).

@@ -1,18 +1,41 @@
-// GetSystemMetrics: the virtual screen and the classic frame's measures,
-// fixed so that headless screenshots and the X11 window show the same layout.
+// GetSystemMetrics: the screen and the classic frame's measures. The frame's
+// are fixed, so that headless screenshots and the X11 window show the same
+// layout; the screen is the headless backend's virtual one, or the size of
+// the display a backend shows the windows on.
+#include "user/Display.h"
+
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <utility>
 
 namespace {
 
-constexpr int screenWidth = 1280;
-constexpr int screenHeight = 1024;
+std::atomic<int> screenWidth { 1280 };
+std::atomic<int> screenHeight { 1024 };
+
+// The measures that follow the screen's size.
+int screenMetric(int index)
+{
+    const int w = screenWidth;
+    const int h = screenHeight;
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN:
+    case SM_CXVIRTUALSCREEN: return w;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN: return h;
+    case SM_CYFULLSCREEN: return h - 19;
+    case SM_CXMAXTRACK: return w + 12;
+    case SM_CYMAXTRACK: return h + 12;
+    case SM_CXMAXIMIZED: return w + 8;
+    case SM_CYMAXIMIZED: return h + 8;
+    default: return -1;
+    }
+}
 
 constexpr std::pair<int, int> metrics[] = {
-    { SM_CXSCREEN, screenWidth },
-    { SM_CYSCREEN, screenHeight },
     { SM_CXVSCROLL, 16 },
     { SM_CYHSCROLL, 16 },
     { SM_CYCAPTION, 19 },
@@ -27,8 +50,6 @@ constexpr std::pair<int, int> metrics[] = {
     { SM_CXCURSOR, 32 },
     { SM_CYCURSOR, 32 },
     { SM_CYMENU, 19 },
-    { SM_CXFULLSCREEN, screenWidth },
-    { SM_CYFULLSCREEN, screenHeight - 19 },
     { SM_MOUSEPRESENT, 1 },
     { SM_CYVSCROLL, 16 },
     { SM_CXHSCROLL, 16 },
@@ -55,23 +76,25 @@ constexpr std::pair<int, int> metrics[] = {
     { SM_CYSMSIZE, 14 },
     { SM_CXMENUSIZE, 18 },
     { SM_CYMENUSIZE, 18 },
-    { SM_CXMAXTRACK, screenWidth + 12 },
-    { SM_CYMAXTRACK, screenHeight + 12 },
-    { SM_CXMAXIMIZED, screenWidth + 8 },
-    { SM_CYMAXIMIZED, screenHeight + 8 },
     { SM_CXDRAG, 4 },
     { SM_CYDRAG, 4 },
     { SM_CXMENUCHECK, 13 },
     { SM_CYMENUCHECK, 13 },
-    { SM_CXVIRTUALSCREEN, screenWidth },
-    { SM_CYVIRTUALSCREEN, screenHeight },
     { SM_CMONITORS, 1 },
 };
 
 }
 
+void winapi::user::setScreenSize(int width, int height)
+{
+    screenWidth = width;
+    screenHeight = height;
+}
+
 extern "C" int WINAPI GetSystemMetrics(int index)
 {
+    if (const int value = screenMetric(index); value >= 0)
+        return value;
     for (const auto& [which, value] : metrics) {
         if (which == index)
             return value;

@@ -92,6 +92,7 @@ struct Window {
     int trackedHit { 0 };
     // What the display was last told of a top-level window.
     bool onDisplay { false };
+    bool displayedMinimised { false };
     RECT displayedRect {};
     std::string displayedCaption;
     enum class Phase { Creating, Live, Destroying, Gone };
