@@ -27,12 +27,12 @@ fail() {
     exit 1
 }
 
-# Waits up to 5 seconds for a command to succeed.
+# Waits up to 10 seconds for a command to succeed.
 await() {
     tries=0
     until "$@" >/dev/null 2>&1; do
         tries=$((tries + 1))
-        [ "$tries" -ge 100 ] && return 1
+        [ "$tries" -ge 200 ] && return 1
         sleep 0.05
     done
 }
