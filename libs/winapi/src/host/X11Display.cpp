@@ -1,7 +1,9 @@
 // The X11 display: each top-level window of the program is an undecorated
 // X window showing exactly its surface (the layer draws the frame), X input
 // becomes the platform's raw input, the clipboard is bridged to the
-// CLIPBOARD selection and addresses are opened with xdg-open.
+// CLIPBOARD selection and addresses are opened with xdg-open. What the
+// window system draws into a surface is presented as it changes; exposure
+// is answered from the surface, without asking the program to paint.
 //
 // All X traffic happens on one thread of the display's own. The window
 // system's calls only queue work for it and wake it through an eventfd;
@@ -376,6 +378,7 @@ private:
     // The shared-memory image presenting is done through, grown as needed.
     XShmSegmentInfo m_segment {};
     XImage* m_image { nullptr };
+    std::vector<std::uint32_t> m_pixels; // the area being presented
 };
 
 X11Display::X11Display(XDisplay* display)
@@ -755,14 +758,12 @@ void X11Display::present(HWND window, RECT area)
         std::min(area.bottom, static_cast<LONG>(h)) };
     if (area.right <= area.left || area.bottom <= area.top)
         return;
-    // Until windows have surfaces of their own, they show the face colour
-    // their dialogs are painted in.
-    const COLORREF face = GetSysColor(COLOR_3DFACE);
-    const std::uint32_t pixel = static_cast<std::uint32_t>(GetRValue(face)) << 16
-        | static_cast<std::uint32_t>(GetGValue(face)) << 8 | GetBValue(face);
+    // The surface is read under the window system's lock, and put to the
+    // server after it is let go.
+    if (!user::readSurface(window, area, m_pixels) || area.right <= area.left || area.bottom <= area.top)
+        return;
     const int stride = static_cast<int>(area.right - area.left);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(area.bottom - area.top), pixel);
-    putPixels(*shown, area, pixels.data(), stride);
+    putPixels(*shown, area, m_pixels.data(), stride);
 }
 
 // Puts the pixels (0x00RRGGBB, `stride` pixels a row) into the area of the
@@ -1213,7 +1214,14 @@ Connection& connection()
         Connection c;
         XInitThreads();
         const char* name = std::getenv("DISPLAY");
-        XDisplay* display = XOpenDisplay(nullptr);
+        // A server busy accepting others refuses a connection now and then
+        // (EAGAIN, or a reset); a moment later it takes it.
+        XDisplay* display = nullptr;
+        for (int attempt = 0; attempt < 5 && !display; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            display = XOpenDisplay(nullptr);
+        }
         if (!display) {
             c.failure = std::string("cannot open the display \"") + (name ? name : "") + "\"";
             return c;

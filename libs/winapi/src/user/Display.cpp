@@ -3,6 +3,7 @@
 // the display was last told of it, so that a change is told once.
 #include "user/Display.h"
 
+#include "gdi/Pixmap.h"
 #include "user/State.h"
 
 #include <atomic>
@@ -83,6 +84,22 @@ void removeFromDisplay(Window* w)
     w->onDisplay = false;
     w->displayedMinimised = false;
     d->windowGone(w->handle);
+}
+
+bool readSurface(HWND window, RECT& area, std::vector<std::uint32_t>& pixels)
+{
+    std::lock_guard guard(system().lock);
+    const Window* w = findWindow(window);
+    if (!w || !w->surface)
+        return false;
+    const gdi::Pixmap& surface = *w->surface;
+    area = intersect(area, RECT { 0, 0, surface.width(), surface.height() });
+    const int cx = width(area);
+    const int cy = height(area);
+    pixels.resize(static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy));
+    for (int y = 0; y < cy; ++y)
+        std::copy_n(surface.row32(area.top + y) + area.left, cx, pixels.data() + static_cast<std::ptrdiff_t>(y) * cx);
+    return true;
 }
 
 void runOnWindowThread(HWND window, std::function<void()> task)

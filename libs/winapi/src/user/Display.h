@@ -13,9 +13,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace winapi::user {
 
@@ -80,6 +82,11 @@ void showOnDisplay(Window* window);
 void removeFromDisplay(Window* window);
 
 // ---- For a display: what it hands back (no lock held, any thread) --------
+// The pixels (0x00RRGGBB, rows top-down) of `area` (window coordinates) of
+// a top-level window's surface, cut to the surface; false, leaving
+// `pixels` alone, when the window is gone or has no surface. `area` comes
+// back as the part copied.
+bool readSurface(HWND window, RECT& area, std::vector<std::uint32_t>& pixels);
 // Carries `task` out on the thread of the window, when it next looks at
 // its queue; nothing when the window is gone.
 void runOnWindowThread(HWND window, std::function<void()> task);
