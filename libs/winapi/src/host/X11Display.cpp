@@ -23,8 +23,8 @@
 #include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +39,7 @@
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -338,6 +339,7 @@ private:
     void answerRequest(const XSelectionRequestEvent& request);
     bool sendTarget(XWindow requestor, Atom target, Atom property);
     void fetchClipboard(std::shared_ptr<Fetch> fetch);
+    std::optional<std::pair<Atom, std::string>> takeTransfer();
     void fetched(const XSelectionEvent& event);
     void fetchedPiece(const XPropertyEvent& event);
     void sendNextPiece(const XPropertyEvent& event);
@@ -1120,6 +1122,29 @@ void X11Display::finishFetch(std::optional<std::string> text)
     m_fetch.reset();
 }
 
+// Reads and deletes the property that transfers come in: its type and
+// bytes; nothing when it cannot be read.
+std::optional<std::pair<Atom, std::string>> X11Display::takeTransfer()
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, m_selectionWindow, m_transfer, 0, 1 << 24, True, AnyPropertyType, &type,
+            &format, &count, &left, &data)
+        != Success)
+        return std::nullopt;
+    // Text comes in 8-bit items; Xlib hands larger ones out as longs.
+    const std::size_t unit = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
+    std::string bytes;
+    if (data) {
+        bytes.assign(reinterpret_cast<const char*>(data), count * unit);
+        XFree(data);
+    }
+    return std::make_pair(type, std::move(bytes));
+}
+
 void X11Display::fetched(const XSelectionEvent& event)
 {
     if (!m_fetch || event.requestor != m_selectionWindow || event.selection != m_clipboard)
@@ -1134,50 +1159,30 @@ void X11Display::fetched(const XSelectionEvent& event)
         }
         return;
     }
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_display, m_selectionWindow, m_transfer, 0, 1 << 24, True, AnyPropertyType, &type,
-            &format, &count, &left, &data)
-        != Success) {
+    auto transfer = takeTransfer();
+    if (!transfer) {
         finishFetch(std::nullopt);
-        return;
-    }
-    if (type == m_incr) {
+    } else if (transfer->first == m_incr) {
         // The owner sends pieces as we delete each one (deleted just now).
         m_fetch->incremental = true;
         m_fetch->bytes.clear();
     } else {
-        const std::string bytes(reinterpret_cast<const char*>(data), count * static_cast<unsigned long>(format / 8));
-        finishFetch(m_fetch->target == XA_STRING ? fromLatin1(bytes) : fromUtf8(bytes));
+        finishFetch(m_fetch->target == XA_STRING ? fromLatin1(transfer->second) : fromUtf8(transfer->second));
     }
-    if (data)
-        XFree(data);
 }
 
 void X11Display::fetchedPiece(const XPropertyEvent& event)
 {
     if (!m_fetch || !m_fetch->incremental || event.atom != m_transfer || event.state != PropertyNewValue)
         return;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_display, m_selectionWindow, m_transfer, 0, 1 << 24, True, AnyPropertyType, &type,
-            &format, &count, &left, &data)
-        != Success) {
+    auto transfer = takeTransfer();
+    if (!transfer) {
         finishFetch(std::nullopt);
         return;
     }
-    const std::size_t size = count * static_cast<unsigned long>(format / 8);
-    if (data) {
-        m_fetch->bytes.append(reinterpret_cast<const char*>(data), size);
-        XFree(data);
-    }
-    if (size == 0) {
+    m_fetch->bytes += transfer->second;
+    // The last piece is empty.
+    if (transfer->second.empty()) {
         const std::string bytes = std::move(m_fetch->bytes);
         finishFetch(m_fetch->target == XA_STRING ? fromLatin1(bytes) : fromUtf8(bytes));
     }
