@@ -1,8 +1,9 @@
 // The exhaustive search and the text of a solution.
 //
-// Values are computed exactly as unsigned 64-bit integers; an operation whose
-// exact result would not fit is refused like any other inadmissible step, so
-// no reported expression ever claims a value it does not have.
+// Values are exact whatever their size. A puzzle whose every possible
+// value fits in 64 bits (all ordinary ones) is searched in plain 64-bit
+// arithmetic; any other one in the 192-bit arithmetic of UInt192, which no
+// value of six numbers below 2^32 can exceed.
 #include "solver.h"
 
 #include <algorithm>
@@ -14,11 +15,29 @@ namespace vexlo {
 
 namespace {
 
+// Whether b divides a; if so, `quotient` is a / b.
+inline bool divideExactly(std::uint64_t a, std::uint64_t b, std::uint64_t& quotient)
+{
+    // One division gives the quotient and, through it, the remainder. On
+    // current processors a 64-bit division costs less than the branches
+    // that would avoid it or narrow it to 32 bits.
+    quotient = a / b;
+    return quotient * b == a;
+}
+
+inline bool divideExactly(const UInt192& a, const UInt192& b, UInt192& quotient)
+{
+    return UInt192::divideExactly(a, b, quotient);
+}
+
 // Whether operator `code` may combine A (left) and B (right), and if so
 // their value. These are the whole pruning rules: each one leaves a single
-// canonical shape for a group of equivalent expressions.
-inline bool combine(std::int32_t code, std::uint64_t a, std::int32_t aCode, std::uint64_t aRightValue,
-    std::uint64_t b, Puzzle::ELTYPE bType, std::uint64_t& value)
+// canonical shape for a group of equivalent expressions. Value is either
+// 64-bit, where the caller knows that no sum or product can overflow, or
+// UInt192, which nothing overflows.
+template<typename Value>
+inline bool combine(std::int32_t code, const Value& a, std::int32_t aCode, const Value& aRightValue, const Value& b,
+    Puzzle::ELTYPE bType, Value& value)
 {
     // The larger operand is always the left one, and a chain of one operator
     // takes its right-hand operands in non-increasing order.
@@ -26,25 +45,38 @@ inline bool combine(std::int32_t code, std::uint64_t a, std::int32_t aCode, std:
         return false;
     switch (code) {
     case Puzzle::ADD:
-        return bType != Puzzle::ADDITIVE && aCode != Puzzle::SUBTRACT && !__builtin_add_overflow(a, b, &value);
+        if (bType == Puzzle::ADDITIVE || aCode == Puzzle::SUBTRACT)
+            return false;
+        value = a + b;
+        return true;
     case Puzzle::SUBTRACT:
         // Equal operands would give 0, which is never formed.
-        value = a - b;
-        return bType != Puzzle::ADDITIVE && a != b;
-    case Puzzle::MULTIPLY:
-        return b != 1 && bType != Puzzle::MULTIPLICATIVE && aCode != Puzzle::DIVIDE
-            && !__builtin_mul_overflow(a, b, &value);
-    case Puzzle::DIVIDE:
-        if (b == 1 || bType == Puzzle::MULTIPLICATIVE)
+        if (bType == Puzzle::ADDITIVE || a == b)
             return false;
-        // One division gives the quotient and, through it, the remainder.
-        // On current processors a 64-bit division costs less than the
-        // branches that would avoid it or narrow it to 32 bits.
-        value = a / b;
-        return value * b == a;
+        value = a - b;
+        return true;
+    case Puzzle::MULTIPLY:
+        if (b == Value { 1 } || bType == Puzzle::MULTIPLICATIVE || aCode == Puzzle::DIVIDE)
+            return false;
+        value = a * b;
+        return true;
+    case Puzzle::DIVIDE:
+        if (b == Value { 1 } || bType == Puzzle::MULTIPLICATIVE)
+            return false;
+        return divideExactly(a, b, value);
     default:
         return false;
     }
+}
+
+// A bound on every value an expression over `numbers` can take: the
+// product of max(n, 2) over them (see uint192.h).
+UInt192 valueBound(const std::array<std::uint32_t, 6>& numbers)
+{
+    UInt192 bound { 1 };
+    for (const std::uint32_t number : numbers)
+        bound = bound * UInt192 { std::max<std::uint64_t>(number, 2) };
+    return bound;
 }
 
 }
@@ -57,7 +89,9 @@ inline bool combine(std::int32_t code, std::uint64_t a, std::int32_t aCode, std:
 //
 // The number of open operands and the type of the top one are template
 // arguments, so that combine() is specialised for each operator and each
-// right-operand type, and the rules that cannot apply fold away.
+// right-operand type, and the rules that cannot apply fold away. Value is
+// the arithmetic of the puzzle (see the top of this file).
+template<typename Value>
 class Puzzle::DirectSearch {
 public:
     DirectSearch(Puzzle& puzzle, View& view)
@@ -70,7 +104,7 @@ public:
             m_values[i] = puzzle.distinct[i].value;
             m_left[i] = puzzle.distinct[i].count;
             // A zero, which callers never give, is never pushed, as in pushElement.
-            if (m_values[i] != 0) {
+            if (puzzle.distinct[i].value != 0) {
                 m_available |= 1U << i;
                 m_remaining += m_left[i];
             }
@@ -82,7 +116,7 @@ public:
     void run()
     {
         if (m_remaining > 0)
-            expand<0, NUMBER>(0, 0, 0, 0);
+            expand<0, NUMBER>(0, Value { 0 }, Value { 0 }, 0);
     }
 
 private:
@@ -114,11 +148,20 @@ private:
         m_low = m_target > best ? m_target - best : 0;
         m_span = high - m_low;
     }
-    bool nearEnough(std::uint64_t value) const { return value - m_low <= m_span; }
+    bool nearEnough(const Value& value) const
+    {
+        if constexpr (std::is_same_v<Value, std::uint64_t>) {
+            return value - m_low <= m_span;
+        } else {
+            // The window never reaches 2^64: it is at most a number's
+            // distance from a target below 2^32.
+            return value.fitsIn64() && value.low() - m_low <= m_span;
+        }
+    }
 
     // A complete expression whose last element has code `lastCode`; false
     // once a stop was seen.
-    [[gnu::always_inline]] bool complete(std::int32_t length, std::uint64_t value, std::int32_t lastCode)
+    [[gnu::always_inline]] bool complete(std::int32_t length, const Value& value, std::int32_t lastCode)
     {
         if (stopped())
             return false;
@@ -130,7 +173,7 @@ private:
     // Visits one state and everything below it; false once a stop was seen.
     template<std::int32_t Open, ELTYPE TopType>
     [[gnu::always_inline]] bool visit(
-        std::int32_t length, std::uint64_t value, std::uint64_t rightValue, std::int32_t code)
+        std::int32_t length, const Value& value, const Value& rightValue, std::int32_t code)
     {
         if constexpr (Open == 1) {
             if (!complete(length, value, code))
@@ -146,22 +189,22 @@ private:
     // the four operators. The top operand travels as arguments, so that it
     // stays in registers; the ones below it live in the m_open arrays.
     template<std::int32_t Open, ELTYPE TopType>
-    bool expand(std::int32_t length, std::uint64_t topValue, std::uint64_t topRight, std::int32_t topCode)
+    bool expand(std::int32_t length, Value topValue, Value topRight, std::int32_t topCode)
     {
         if constexpr (Open > 0)
             storeOpen(Open - 1, topValue, topRight, topCode);
         if (!pushNumbers<Open>(length))
             return false;
         if constexpr (Open >= 2) {
-            const std::uint64_t aValue = m_openValue[Open - 2];
-            const std::uint64_t aRight = m_openRight[Open - 2];
+            const Value aValue = m_openValue[Open - 2];
+            const Value aRight = m_openRight[Open - 2];
             const std::int32_t aCode = m_openCode[Open - 2];
             if (aValue < topValue)
                 return true;
             // A number is still left after any of these, so each new state
             // is expanded again.
             return forEachOperator([&](auto code) {
-                std::uint64_t value;
+                Value value;
                 if (!combine(code, aValue, aCode, aRight, topValue, TopType, value))
                     return true;
                 m_codes[length] = code;
@@ -189,7 +232,7 @@ private:
                     m_available &= ~(1U << i);
                 --m_remaining;
                 m_codes[length] = i;
-                const bool goOn = visit<Open + 1, NUMBER>(length + 1, m_values[i], 0, i);
+                const bool goOn = visit<Open + 1, NUMBER>(length + 1, m_values[i], Value { 0 }, i);
                 ++m_remaining;
                 if (m_left[i]++ == 0)
                     m_available |= 1U << i;
@@ -222,15 +265,15 @@ private:
     // right operand no longer matters), nothing is stored over the others,
     // and the depth is known, so the compiler can unroll the last levels.
     template<std::int32_t Open, ELTYPE TopType>
-    bool reduce(std::int32_t length, std::uint64_t topValue)
+    bool reduce(std::int32_t length, Value topValue)
     {
-        const std::uint64_t aValue = m_openValue[Open - 2];
-        const std::uint64_t aRight = m_openRight[Open - 2];
+        const Value aValue = m_openValue[Open - 2];
+        const Value aRight = m_openRight[Open - 2];
         const std::int32_t aCode = m_openCode[Open - 2];
         if (aValue < topValue)
             return true;
         return forEachOperator([&](auto code) {
-            std::uint64_t value;
+            Value value;
             if (!combine(code, aValue, aCode, aRight, topValue, TopType, value))
                 return true;
             if constexpr (Open == 2) {
@@ -244,7 +287,7 @@ private:
         });
     }
 
-    void storeOpen(std::int32_t index, std::uint64_t value, std::uint64_t rightValue, std::int32_t code)
+    void storeOpen(std::int32_t index, const Value& value, const Value& rightValue, std::int32_t code)
     {
         m_openValue[index] = value;
         m_openRight[index] = rightValue;
@@ -275,13 +318,13 @@ private:
     std::uint64_t m_span { 0 };
     std::uint32_t m_available { 0 };
     std::int32_t m_remaining { 0 };
-    std::array<std::uint64_t, 6> m_values {};
+    std::array<Value, 6> m_values {};
     std::array<std::int32_t, 6> m_left {};
     // The open operands below the top one, one array per field: each field
     // is written and read on its own, since a wide read of fields just
     // written one by one would have to wait for those stores to complete.
-    std::array<std::uint64_t, maxOpen> m_openValue {};
-    std::array<std::uint64_t, maxOpen> m_openRight {};
+    std::array<Value, maxOpen> m_openValue {};
+    std::array<Value, maxOpen> m_openRight {};
     std::array<std::int32_t, maxOpen> m_openCode {};
     std::array<std::int32_t, 11> m_codes {};
 };
@@ -305,7 +348,10 @@ void Puzzle::solve(View& view)
     // A subclass may replace any step, so it gets the literal step loop;
     // an object that is exactly a Puzzle takes the direct search.
     if (typeid(*this) == typeid(Puzzle)) {
-        DirectSearch(*this, view).run();
+        if (valueBound(numbers).fitsIn64())
+            DirectSearch<std::uint64_t>(*this, view).run();
+        else
+            DirectSearch<UInt192>(*this, view).run();
         return;
     }
     pushElement(static_cast<ELCODE>(0));
@@ -356,8 +402,8 @@ bool Puzzle::pushElement(ELCODE code)
         const Element* a;
         const Element* b;
         operands.popTwo(a, b);
-        std::uint64_t value = 0;
-        if (!combine(code, a->value, a->code, a->right ? a->right->value : 0, b->value, b->type, value)) {
+        UInt192 value;
+        if (!combine(code, a->value, a->code, a->right ? a->right->value : UInt192 {}, b->value, b->type, value)) {
             operands.pushTwo(a, b);
             return false;
         }
@@ -385,7 +431,11 @@ void Puzzle::checkResult(View& view)
 {
     if (operands.size() != 1)
         return;
-    const std::uint64_t value = operands.top()->value;
+    // A value of 2^64 or more is further from the target than the largest
+    // number, which the first expression of every run reports.
+    if (!operands.top()->value.fitsIn64())
+        return;
+    const std::uint64_t value = operands.top()->value.low();
     const bool below = value < target;
     const std::uint64_t distance = below ? target - value : value - target;
 
@@ -440,7 +490,7 @@ std::string Puzzle::formatSolution()
         --depth;
         stack[depth - 1] = SubExp { std::move(text), element.type };
     }
-    return stack[0].text + " = " + std::to_string(operands.bottom()->value);
+    return stack[0].text + " = " + operands.bottom()->value.toString();
 }
 
 }

@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 
+#include "uint192.h"
+
 namespace vexlo {
 
 // The receiver of a search's results. solve() calls these synchronously on
@@ -126,10 +128,11 @@ public:
     };
 
     // One entry of the postfix expression. Operands point into `elements`.
+    // Its value is exact, however large (see uint192.h).
     struct Element {
         ELCODE code { static_cast<ELCODE>(0) };
         ELTYPE type { NUMBER };
-        std::uint64_t value { 0 };
+        UInt192 value { 0 };
         const Element* left { nullptr };
         const Element* right { nullptr };
     };
@@ -176,6 +179,7 @@ protected:
     DistinctList distinct;
 
 private:
+    template<typename Value>
     class DirectSearch;
     void runSearchSteps(View& view);
 };

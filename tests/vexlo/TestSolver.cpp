@@ -1,5 +1,6 @@
 // The search and the text of its results: report order, pruning, exactness
 // of large values, stopping and failures of the View.
+#include "BigNumber.h"
 #include "RecordingView.h"
 #include "solver.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -17,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace vexlo::test {
@@ -24,20 +27,15 @@ namespace {
 
 using Numbers = std::array<std::uint32_t, 6>;
 
-// Steps of exact arithmetic for the checks: nothing when the true result
-// does not fit in 64 bits, so a wrapped value never passes for the right one.
-std::optional<std::uint64_t> exactSum(std::uint64_t a, std::uint64_t b)
+// The solver's exact value as the checks' own number.
+BigNumber big(const UInt192& value)
 {
-    if (a > std::numeric_limits<std::uint64_t>::max() - b)
-        return std::nullopt;
-    return a + b;
+    return BigNumber::fromLimbs(std::array { value.limb(0), value.limb(1), value.limb(2) });
 }
 
-std::optional<std::uint64_t> exactProduct(std::uint64_t a, std::uint64_t b)
+BigNumber distanceBetween(const BigNumber& value, std::uint32_t target)
 {
-    if (b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b)
-        return std::nullopt;
-    return a * b;
+    return value > BigNumber(target) ? value - BigNumber(target) : BigNumber(target) - value;
 }
 
 std::vector<std::string> solveCalls(Puzzle& puzzle, const Numbers& numbers, std::uint32_t target)
@@ -70,17 +68,17 @@ public:
     }
 
     // The value of the infix part, or nothing if a step is not admissible.
-    std::optional<std::uint64_t> evaluate()
+    std::optional<BigNumber> evaluate()
     {
         auto value = expression();
         if (!value || m_text.compare(m_at, 3, " = ") != 0)
             return std::nullopt;
         return value;
     }
-    std::uint64_t claimed() const { return std::stoull(m_text.substr(m_text.rfind(" = ") + 3)); }
+    BigNumber claimed() const { return BigNumber::fromText(m_text.substr(m_text.rfind(" = ") + 3)); }
 
 private:
-    std::optional<std::uint64_t> expression()
+    std::optional<BigNumber> expression()
     {
         auto value = term();
         while (value && (peekOperator('+') || peekOperator('-'))) {
@@ -89,24 +87,24 @@ private:
             const auto right = term();
             if (!right || (op == '-' && *value <= *right))
                 return std::nullopt;
-            value = op == '+' ? exactSum(*value, *right) : *value - *right;
+            value = op == '+' ? *value + *right : *value - *right;
         }
         return value;
     }
-    std::optional<std::uint64_t> term()
+    std::optional<BigNumber> term()
     {
         auto value = primary();
         while (value && (peekOperator('*') || peekOperator('/'))) {
             const char op = m_text[m_at + 1];
             m_at += 3;
             const auto right = primary();
-            if (!right || (op == '/' && *value % *right != 0))
+            if (!right)
                 return std::nullopt;
-            value = op == '*' ? exactProduct(*value, *right) : *value / *right;
+            value = op == '*' ? std::optional(*value * *right) : BigNumber::exactQuotient(*value, *right);
         }
         return value;
     }
-    std::optional<std::uint64_t> primary()
+    std::optional<BigNumber> primary()
     {
         if (m_at < m_text.size() && m_text[m_at] == '(') {
             ++m_at;
@@ -116,16 +114,13 @@ private:
             ++m_at;
             return value;
         }
-        std::optional<std::uint64_t> value = 0;
         const std::size_t start = m_at;
-        while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9') {
-            const auto digit = static_cast<unsigned>(m_text[m_at++] - '0');
-            if (value)
-                value = exactProduct(*value, 10);
-            if (value)
-                value = exactSum(*value, digit);
-        }
-        if (m_at == start || !value || *value == 0)
+        while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9')
+            ++m_at;
+        if (m_at == start || m_at - start > 10)
+            return std::nullopt;
+        const BigNumber value = BigNumber::fromText(std::string_view(m_text).substr(start, m_at - start));
+        if (value == BigNumber(0) || !value.fitsIn64() || value.low64() > 4294967295U)
             return std::nullopt;
         return value;
     }
@@ -146,7 +141,7 @@ void expectEveryLineTrue(const std::vector<std::string>& lines, std::uint32_t ta
         const auto value = evaluator.evaluate();
         ASSERT_TRUE(value.has_value()) << line;
         EXPECT_EQ(*value, evaluator.claimed()) << line;
-        EXPECT_TRUE(*value == below || *value == above) << line << " is not a reported nearest value";
+        EXPECT_TRUE(*value == BigNumber(below) || *value == BigNumber(above)) << line << " is not a reported nearest value";
         (void)target;
     }
 }
@@ -160,7 +155,7 @@ public:
         ++steps;
         if (operands.size() == 1) {
             const Element& root = *operands.top();
-            completeValues.insert(root.value);
+            completeValues.insert(big(root.value));
             inspect(root);
         }
         Puzzle::checkResult(view);
@@ -173,54 +168,54 @@ public:
 
     const DistinctList& distinctNumbers() const { return distinct; }
 
-    std::set<std::uint64_t> completeValues;
+    std::set<BigNumber> completeValues;
     std::vector<std::string> faults;
     std::uint64_t steps { 0 };
 
 private:
-    std::uint64_t inspect(const Element& element)
+    BigNumber inspect(const Element& element)
     {
         if (element.type == NUMBER) {
             if (element.left || element.right)
                 faults.push_back("number with operands");
-            return element.value;
+            return big(element.value);
         }
         const Element& a = *element.left;
         const Element& b = *element.right;
-        const std::uint64_t x = inspect(a);
-        const std::uint64_t y = inspect(b);
-        std::optional<std::uint64_t> exact = 0;
+        const BigNumber x = inspect(a);
+        const BigNumber y = inspect(b);
+        if (x < y) {
+            faults.push_back("larger operand on the right");
+            return big(element.value);
+        }
+        std::optional<BigNumber> exact;
         switch (element.code) {
         case ADD:
-            exact = exactSum(x, y);
+            exact = x + y;
             if (a.code == SUBTRACT)
                 faults.push_back("addition after a subtraction");
             break;
         case SUBTRACT:
-            exact = x > y ? x - y : 0;
+            exact = x - y;
             break;
         case MULTIPLY:
-            exact = exactProduct(x, y);
+            exact = x * y;
             if (a.code == DIVIDE)
                 faults.push_back("multiplication after a division");
             break;
         case DIVIDE:
-            if (x % y != 0)
+            exact = BigNumber::exactQuotient(x, y);
+            if (!exact)
                 faults.push_back("division with a remainder");
-            exact = x / y;
             break;
         default:
             faults.push_back("unknown operator");
         }
-        if (!exact)
-            faults.push_back("value beyond 64 bits");
-        else if (*exact == 0)
+        if (exact && *exact == BigNumber(0))
             faults.push_back("zero or negative intermediate result");
-        if (exact != element.value)
+        if (exact != big(element.value))
             faults.push_back("value not exact");
-        if (x < y)
-            faults.push_back("larger operand on the right");
-        if (element.type == MULTIPLICATIVE && y == 1)
+        if (element.type == MULTIPLICATIVE && y == BigNumber(1))
             faults.push_back("multiplication or division by 1");
         if (b.type == element.type)
             faults.push_back("right operand of the same level");
@@ -228,9 +223,7 @@ private:
             faults.push_back("same-operator chain out of order");
         if (element.type != typeOf(element.code))
             faults.push_back("type does not follow code");
-        // Past a value that does not fit, the solver's own stands in, so
-        // that the steps above are still checked against their rules.
-        return exact.value_or(element.value);
+        return big(element.value);
     }
 };
 
@@ -384,9 +377,9 @@ TEST(Solver, SolutionTextsBracketOnlyTheOtherLevel)
 // Every value of every admissible expression, found by combining any two
 // numbers of a multiset at a time; independent of the solver's canonical
 // order, so it shows whether the pruning loses a reachable value.
-std::set<std::uint64_t> reachableValues(const Numbers& numbers)
+std::set<BigNumber> reachableValues(const Numbers& numbers)
 {
-    std::set<std::uint64_t> values;
+    std::set<BigNumber> values;
     std::set<std::vector<std::uint64_t>> seen;
     std::vector<std::vector<std::uint64_t>> pending { std::vector<std::uint64_t>(numbers.begin(), numbers.end()) };
     while (!pending.empty()) {
@@ -395,7 +388,8 @@ std::set<std::uint64_t> reachableValues(const Numbers& numbers)
         std::sort(set.begin(), set.end());
         if (!seen.insert(set).second)
             continue;
-        values.insert(set.begin(), set.end());
+        for (const std::uint64_t value : set)
+            values.insert(BigNumber(value));
         for (std::size_t i = 0; i < set.size(); ++i) {
             for (std::size_t j = 0; j < i; ++j) {
                 const std::uint64_t a = set[i], b = set[j];
@@ -452,13 +446,12 @@ TEST(Solver, LargeValuesAreComputedExactly)
         EXPECT_TRUE(puzzle.faults.empty()) << puzzle.faults.front();
         ASSERT_FALSE(view.solutions.empty());
         expectEveryLineTrue(view.solutions, target, view.nearestBelow, view.nearestAbove);
-        const std::uint64_t nearest = view.nearestAbove ? view.nearestAbove : view.nearestBelow;
-        const std::uint64_t distance = nearest > target ? nearest - target : target - nearest;
-        for (const std::uint64_t value : puzzle.completeValues) {
-            const std::uint64_t d = value > target ? value - target : target - value;
-            EXPECT_GE(d, distance) << "a nearer value " << value << " was not reported";
-        }
-        EXPECT_GT(*puzzle.completeValues.rbegin(), std::uint64_t { 1 } << 32) << "large products must be formed";
+        const BigNumber distance
+            = distanceBetween(BigNumber(view.nearestAbove ? view.nearestAbove : view.nearestBelow), target);
+        for (const BigNumber& value : puzzle.completeValues)
+            EXPECT_GE(distanceBetween(value, target), distance) << "a nearer value " << value.text() << " was not reported";
+        EXPECT_GT(*puzzle.completeValues.rbegin(), BigNumber(1) * BigNumber(std::uint64_t { 1 } << 32))
+            << "large products must be formed";
     }
 
     const RecordingView wrapped = solve({ 65536, 65536, 65535, 2, 3, 4 }, 1);
@@ -466,19 +459,58 @@ TEST(Solver, LargeValuesAreComputedExactly)
         EXPECT_TRUE(line.ends_with(" = 1")) << line;
 }
 
-TEST(Solver, ProductsBeyondSixtyFourBitsAreRefused)
+TEST(Solver, ProductsOfLargeNumbersAreExact)
 {
-    InspectingPuzzle puzzle;
-    puzzle.numbers = { 4294967295U, 4294967295U, 4294967295U, 4294967294U, 65536, 2 };
-    puzzle.target = 4294967295U;
-    RecordingView view;
-    puzzle.solve(view);
-    EXPECT_TRUE(puzzle.faults.empty()) << puzzle.faults.front();
-    // (2^32 - 1)^2 just fits in 64 bits; twice it does not, and neither does
-    // any product of three of the large numbers.
-    const std::uint64_t square = std::uint64_t { 4294967295U } * 4294967295U;
-    EXPECT_TRUE(puzzle.completeValues.contains(square));
-    EXPECT_GT(*puzzle.completeValues.rbegin(), square);
+    // Every value of every expression is checked by the inspection against
+    // the checks' own arithmetic; the largest is the product of all six.
+    for (const Numbers& numbers : { Numbers { 4294967295U, 4294967295U, 4294967295U, 4294967294U, 65536, 2 },
+             Numbers { 4294967295U, 4294967291U, 4294967279U, 4294967231U, 4294967197U, 4294967189U },
+             Numbers { 4294967295U, 4294967295U, 4294967295U, 4294967295U, 4294967295U, 4294967295U },
+             Numbers { 2147483648U, 2147483647U, 4294967295U, 4294967294U, 3, 2 } }) {
+        InspectingPuzzle puzzle;
+        puzzle.numbers = numbers;
+        puzzle.target = 4294967295U;
+        RecordingView view;
+        puzzle.solve(view);
+        EXPECT_TRUE(puzzle.faults.empty()) << puzzle.faults.front();
+        BigNumber product(1);
+        for (const std::uint32_t number : numbers)
+            product = product * BigNumber(number);
+        EXPECT_EQ(puzzle.completeValues.rbegin()->text(), product.text());
+        // Products of five and of four of the numbers are among the values too.
+        const BigNumber five = *BigNumber::exactQuotient(product, BigNumber(numbers[0]));
+        const BigNumber four = *BigNumber::exactQuotient(five, BigNumber(numbers[5]));
+        EXPECT_TRUE(puzzle.completeValues.contains(five)) << five.text();
+        EXPECT_TRUE(puzzle.completeValues.contains(four)) << four.text();
+    }
+}
+
+TEST(Solver, ExactSolutionsThroughValuesBeyondSixtyFourBits)
+{
+    // Each exact solution needs, in its one canonical form, an intermediate
+    // of 2^64 or more; before this was exact the search reported only near
+    // misses (195072, 195078 for the first).
+    const std::vector<std::tuple<Numbers, std::uint32_t, std::string>> cases {
+        { { 4294967295U, 4294967295U, 16843009, 16843009, 3, 1 }, 195075,
+            "4294967295 * 4294967295 * 3 / 16843009 / 16843009 = 195075" },
+        { { 4294967295U, 4294967295U, 4294967295U, 16843009, 16843009, 16843009 }, 16581375,
+            "4294967295 * 4294967295 * 4294967295 / 16843009 / 16843009 / 16843009 = 16581375" },
+    };
+    for (const auto& [numbers, target, line] : cases) {
+        InspectingPuzzle stepwise;
+        stepwise.numbers = numbers;
+        stepwise.target = target;
+        RecordingView expected;
+        stepwise.solve(expected);
+        EXPECT_TRUE(stepwise.faults.empty()) << stepwise.faults.front();
+
+        const RecordingView view = solve(numbers, target);
+        EXPECT_EQ(view.calls, expected.calls);
+        EXPECT_NE(std::find(view.solutions.begin(), view.solutions.end(), line), view.solutions.end()) << line;
+        EXPECT_EQ(view.nearestBelow, 0U);
+        EXPECT_EQ(view.nearestAbove, target);
+        expectEveryLineTrue(view.solutions, target, 0, target);
+    }
 }
 
 TEST(Solver, TwoRunsOnOnePuzzleAgree)
@@ -638,6 +670,227 @@ TEST(Solver, EveryPuzzleReportsAsTheStepLoopDoes)
         stepwise.solve(expected);
         ASSERT_GT(stepwise.steps.load(), 0U);
         EXPECT_EQ(solve(numbers, target).calls, expected.calls)
+            << numbers[0] << " " << numbers[1] << " " << numbers[2] << " " << numbers[3] << " " << numbers[4] << " "
+            << numbers[5] << " -> " << target;
+    }
+}
+
+// The search as its rules read, written plainly and apart from the solver:
+// a recursion over postfix sequences in the checks' own arithmetic, with the
+// View contract applied to each complete expression. Its calls are in the
+// same form as RecordingView's.
+class ReferenceSearch {
+public:
+    ReferenceSearch(Numbers numbers, std::uint32_t target)
+        : m_target(target)
+    {
+        std::sort(numbers.begin(), numbers.end(), std::greater<>());
+        for (const std::uint32_t number : numbers) {
+            if (!m_distinct.empty() && m_distinct.back().value == BigNumber(number))
+                ++m_distinct.back().count;
+            else
+                m_distinct.push_back({ BigNumber(number), 1, 0 });
+        }
+        // The empty expression is not checked; every number may open one.
+        visitLonger();
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    enum Code { add = 6, subtract = 7, multiply = 8, divide = 9 };
+    enum Type { number, additive, multiplicative };
+    struct Distinct {
+        BigNumber value;
+        int count;
+        int used;
+    };
+    struct Node {
+        int code;
+        BigNumber value;
+        int left;
+        int right;
+    };
+
+    static Type typeOf(int code) { return code < add ? number : code < multiply ? additive : multiplicative; }
+
+    void visit()
+    {
+        check();
+        visitLonger();
+    }
+    void visitLonger()
+    {
+        for (int code = 0; code < 10; ++code) {
+            if (code < add && code >= static_cast<int>(m_distinct.size()))
+                continue;
+            if (push(code)) {
+                visit();
+                pop();
+            }
+        }
+    }
+
+    bool push(int code)
+    {
+        Node node { code, BigNumber(0), -1, -1 };
+        if (code < add) {
+            Distinct& entry = m_distinct[static_cast<std::size_t>(code)];
+            if (entry.used == entry.count)
+                return false;
+            ++entry.used;
+            node.value = entry.value;
+        } else {
+            if (m_open.size() < 2)
+                return false;
+            const Node& a = m_nodes[static_cast<std::size_t>(m_open[m_open.size() - 2])];
+            const Node& b = m_nodes[static_cast<std::size_t>(m_open.back())];
+            if (a.value < b.value)
+                return false;
+            if (a.code == code && m_nodes[static_cast<std::size_t>(a.right)].value < b.value)
+                return false;
+            const Type bType = typeOf(b.code);
+            std::optional<BigNumber> value;
+            switch (code) {
+            case add:
+                if (bType != additive && a.code != subtract)
+                    value = a.value + b.value;
+                break;
+            case subtract:
+                if (bType != additive && a.value != b.value)
+                    value = a.value - b.value;
+                break;
+            case multiply:
+                if (b.value != BigNumber(1) && bType != multiplicative && a.code != divide)
+                    value = a.value * b.value;
+                break;
+            default:
+                if (b.value != BigNumber(1) && bType != multiplicative)
+                    value = BigNumber::exactQuotient(a.value, b.value);
+                break;
+            }
+            if (!value)
+                return false;
+            node = Node { code, *value, m_open[m_open.size() - 2], m_open.back() };
+            m_open.resize(m_open.size() - 2);
+        }
+        m_nodes.push_back(node);
+        m_open.push_back(static_cast<int>(m_nodes.size() - 1));
+        return true;
+    }
+
+    void pop()
+    {
+        const Node node = m_nodes.back();
+        m_nodes.pop_back();
+        m_open.pop_back();
+        if (node.code < add) {
+            --m_distinct[static_cast<std::size_t>(node.code)].used;
+        } else {
+            m_open.push_back(node.left);
+            m_open.push_back(node.right);
+        }
+    }
+
+    void check()
+    {
+        if (m_open.size() != 1)
+            return;
+        const BigNumber& value = m_nodes[static_cast<std::size_t>(m_open[0])].value;
+        const BigNumber distance = distanceBetween(value, m_target);
+        const bool below = value < BigNumber(m_target);
+        if (m_best && distance > *m_best)
+            return;
+        if (!m_best || distance < *m_best) {
+            m_best = distance;
+            calls.push_back("clearSolutions");
+            m_below = below ? value.low64() : 0;
+            m_above = below ? 0 : value.low64();
+            calls.push_back("setNearest " + std::to_string(m_below) + " " + std::to_string(m_above));
+        } else if ((below ? m_below : m_above) == 0) {
+            (below ? m_below : m_above) = value.low64();
+            calls.push_back("setNearest " + std::to_string(m_below) + " " + std::to_string(m_above));
+        }
+        calls.push_back("addSolution " + text(m_open[0]).first + " = " + value.text());
+    }
+
+    std::pair<std::string, Type> text(int index) const
+    {
+        const Node& node = m_nodes[static_cast<std::size_t>(index)];
+        if (node.code < add)
+            return { node.value.text(), number };
+        static constexpr std::array<const char*, 4> signs { " + ", " - ", " * ", " / " };
+        const Type type = typeOf(node.code);
+        const Type otherLevel = type == additive ? multiplicative : additive;
+        const auto operand = [&](int child) {
+            const auto [childText, childType] = text(child);
+            return childType == otherLevel ? "(" + childText + ")" : childText;
+        };
+        return { operand(node.left) + signs[static_cast<std::size_t>(node.code - add)] + operand(node.right), type };
+    }
+
+    std::uint32_t m_target;
+    std::vector<Distinct> m_distinct;
+    std::vector<Node> m_nodes;
+    std::vector<int> m_open;
+    std::optional<BigNumber> m_best;
+    std::uint64_t m_below { 0 };
+    std::uint64_t m_above { 0 };
+};
+
+// Seeded puzzles of every kind for comparing the search with the reference:
+// repeated small numbers, the usual cards, values near 2^31 and 2^32, and
+// values whose products of two to six cross 2^63 and 2^64, where the
+// search's arithmetic changes; numbers are drawn from a pool of one to six
+// values, so that many puzzles repeat numbers and stay quick to search.
+std::vector<std::pair<Numbers, std::uint32_t>> differentialPuzzles(std::size_t count)
+{
+    static constexpr std::array<std::uint32_t, 14> cards { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 25, 50, 75, 100 };
+    // Near the k-th root of 2^64 for k = 1 (as near as inputs go) to 6.
+    static constexpr std::array<std::uint32_t, 6> roots { 4294967295U, 4294967295U, 2642245, 65536, 7131, 1625 };
+    std::mt19937 random(20261213);
+    const auto below = [&](std::uint32_t limit) { return static_cast<std::uint32_t>(random() % limit); };
+    std::vector<std::pair<Numbers, std::uint32_t>> puzzles;
+    while (puzzles.size() < count) {
+        const std::uint32_t kind = below(7);
+        std::array<std::uint32_t, 6> pool {};
+        for (std::uint32_t& value : pool) {
+            switch (kind) {
+            case 0: value = 1 + below(4); break;
+            case 1: value = cards[below(cards.size())]; break;
+            case 2: value = 1 + below(1000); break;
+            case 3: value = below(2) != 0 ? 2147483648U + below(5) - 2 : 1 + below(10); break;
+            case 4: value = below(3) != 0 ? 4294967295U - below(4) : 1 + below(100); break;
+            case 5:
+                value = roots[below(roots.size())];
+                value = value > 4294967291U ? value - below(4) : value + below(7) - 3;
+                break;
+            default: value = static_cast<std::uint32_t>(random()) | 1U; break;
+            }
+        }
+        const std::uint32_t poolSize = 1 + below(6);
+        Numbers numbers {};
+        for (std::uint32_t& number : numbers)
+            number = pool[below(poolSize)];
+        std::uint32_t target = 1 + below(999);
+        if (kind >= 3 && below(2) != 0)
+            target = static_cast<std::uint32_t>(random()) | 1U;
+        puzzles.emplace_back(numbers, target);
+    }
+    return puzzles;
+}
+
+TEST(Solver, EveryPuzzleReportsAsTheReferenceDoes)
+{
+#if defined(NDEBUG)
+    constexpr std::size_t count = 2000;
+#else
+    // Unoptimised and sanitised builds check fewer.
+    constexpr std::size_t count = 200;
+#endif
+    for (const auto& [numbers, target] : differentialPuzzles(count)) {
+        const ReferenceSearch reference(numbers, target);
+        ASSERT_EQ(solve(numbers, target).calls, reference.calls)
             << numbers[0] << " " << numbers[1] << " " << numbers[2] << " " << numbers[3] << " " << numbers[4] << " "
             << numbers[5] << " -> " << target;
     }
