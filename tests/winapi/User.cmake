@@ -36,3 +36,5 @@ set_tests_properties(WinapiMain.ReturningFromWinMainEndsTheProcessWithABusyThrea
 list(APPEND WINAPI_TEST_SOURCES TestClipboard.cpp)
 # The standard controls.
 list(APPEND WINAPI_TEST_SOURCES TestButton.cpp TestComboBox.cpp TestControlsDialog.cpp TestEdit.cpp TestListBox.cpp)
+# What the layer paints.
+list(APPEND WINAPI_TEST_SOURCES TestPainting.cpp)

@@ -1080,6 +1080,7 @@ BOOL WINAPI ShowCaret(HWND window);
 BOOL WINAPI SetCaretPos(int x, int y);
 BOOL WINAPI GetCaretPos(LPPOINT point);
 UINT WINAPI GetCaretBlinkTime(void);
+BOOL WINAPI SetCaretBlinkTime(UINT milliseconds);
 
 /* Dialogs. */
 HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure,

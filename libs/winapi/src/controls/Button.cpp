@@ -15,12 +15,19 @@
 // as BN_DOUBLECLICKED. The dialog manager clicks buttons with Enter and
 // mnemonics and moves the default-button style with BM_SETSTYLE.
 //
-// Painting is the seam where the button will be drawn once device contexts
-// exist.
+// Painting, in the classic look: a push button is raised (pushed in while
+// held), the default one inside a dark line, its caption engraved when
+// disabled and framed by a dotted focus rectangle when focused; check
+// boxes and radio buttons draw their box or circle beside the caption; a
+// group box draws an etched frame under its caption and leaves its inside
+// to the controls within it. Push buttons ask their parent for colours
+// with WM_CTLCOLORBTN, the others with WM_CTLCOLORSTATIC.
 #include "controls/ControlSupport.h"
 #include "controls/StandardControls.h"
+#include "user/ClassicLook.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace winapi::controls {
@@ -188,6 +195,138 @@ LRESULT keyUp(ButtonState& s, WPARAM key)
     return 0;
 }
 
+// ---- Painting ---------------------------------------------------------------
+
+std::string captionOf(HWND window)
+{
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void caption(HDC dc, const std::string& text, RECT area, UINT format, bool enabled)
+{
+    if (enabled)
+        look::text(dc, text, area, format, GetTextColor(dc));
+    else
+        look::engravedText(dc, text, area, format);
+}
+
+// The text's own rectangle as the format places it in `area`.
+RECT captionRect(HDC dc, const std::string& text, const RECT& area, UINT format)
+{
+    RECT measured = area;
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT);
+    const int w = measured.right - measured.left;
+    const int h = measured.bottom - measured.top;
+    RECT placed = area;
+    if (format & DT_CENTER)
+        placed.left = area.left + (area.right - area.left - w) / 2;
+    else if (format & DT_RIGHT)
+        placed.left = area.right - w;
+    placed.right = placed.left + w;
+    if (format & DT_VCENTER)
+        placed.top = area.top + (area.bottom - area.top - h) / 2;
+    placed.bottom = placed.top + h;
+    return placed;
+}
+
+UINT horizontalFormat(DWORD style, UINT fallback)
+{
+    switch (style & BS_CENTER) {
+    case BS_LEFT: return DT_LEFT;
+    case BS_RIGHT: return DT_RIGHT;
+    case BS_CENTER: return DT_CENTER;
+    default: return fallback;
+    }
+}
+
+UINT textFormat(DWORD style, UINT fallback)
+{
+    const UINT lines = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
+    return horizontalFormat(style, fallback) | lines;
+}
+
+void paintPushButton(const ButtonState& s, HDC dc, const RECT& client, DWORD style, bool enabled)
+{
+    RECT face = client;
+    look::pushButtonFrame(dc, face, s.pushed, (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    const std::string text = captionOf(s.window);
+    RECT area = face;
+    InflateRect(&area, -2, -1);
+    if (s.pushed)
+        OffsetRect(&area, 1, 1);
+    caption(dc, text, area, textFormat(style, DT_CENTER), enabled);
+    if (s.focused) {
+        RECT focus = client;
+        InflateRect(&focus, -4, -4);
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+void paintCheck(const ButtonState& s, HDC dc, const RECT& client, DWORD style, bool enabled, HBRUSH background)
+{
+    FillRect(dc, &client, background);
+    const int box = GetSystemMetrics(SM_CXMENUCHECK);
+    const bool boxRight = style & BS_LEFTTEXT;
+    const int boxTop = client.top + (client.bottom - client.top - box) / 2;
+    const RECT boxRect = boxRight ? RECT { client.right - box, boxTop, client.right, boxTop + box }
+                                  : RECT { client.left, boxTop, client.left + box, boxTop + box };
+    if (isRadio(style & BS_TYPEMASK))
+        look::radioGlyph(dc, boxRect, s.check == BST_CHECKED, s.pushed, enabled);
+    else
+        look::checkBoxGlyph(dc, boxRect, s.check, s.pushed, enabled);
+    RECT area = client;
+    if (boxRight)
+        area.right -= box + 4;
+    else
+        area.left += box + 4;
+    const std::string text = captionOf(s.window);
+    const UINT format = textFormat(style, DT_LEFT);
+    caption(dc, text, area, format, enabled);
+    if (s.focused && !text.empty()) {
+        RECT focus = captionRect(dc, text, area, format);
+        InflateRect(&focus, 1, 1);
+        IntersectRect(&focus, &focus, &client);
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+void paintGroupBox(const ButtonState& s, HDC dc, const RECT& client, bool enabled, HBRUSH background)
+{
+    const std::string text = captionOf(s.window);
+    const int lineY = client.top + s.font.height() / 2;
+    look::etchedFrame(dc, RECT { client.left, lineY, client.right, client.bottom });
+    if (text.empty())
+        return;
+    RECT label { client.left + 8, client.top, client.right - 8, client.top + s.font.height() };
+    label = captionRect(dc, text, label, DT_LEFT | DT_SINGLELINE);
+    RECT gap { label.left - 2, label.top, label.right + 2, label.bottom };
+    FillRect(dc, &gap, background);
+    caption(dc, text, label, DT_LEFT | DT_SINGLELINE, enabled);
+}
+
+void paint(const ButtonState& s, WPARAM given)
+{
+    PaintScope scope(s.window, given);
+    HDC dc = scope.dc();
+    if (!dc)
+        return;
+    const RECT& client = scope.client();
+    const DWORD style = styleOf(s.window);
+    const DWORD type = style & BS_TYPEMASK;
+    const bool enabled = IsWindowEnabled(s.window);
+    const bool push = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+    HBRUSH background = controlColours(s.window, dc, push ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
+    s.font.selectInto(dc);
+    if (push)
+        paintPushButton(s, dc, client, style, enabled);
+    else if (type == BS_GROUPBOX)
+        paintGroupBox(s, dc, client, enabled, background);
+    else
+        paintCheck(s, dc, client, style, enabled, background);
+}
+
 std::unique_ptr<ButtonState> make(HWND window, const CREATESTRUCTA*)
 {
     auto state = std::make_unique<ButtonState>();
@@ -294,7 +433,7 @@ LRESULT handle(ButtonState& s, UINT message, WPARAM wParam, LPARAM lParam)
             invalidate(s);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font.font());
-    case WM_PAINT: paintControl(s.window); return 0;
+    case WM_PAINT: paint(s, wParam); return 0;
     case WM_ERASEBKGND: return TRUE;
     default: return DefWindowProcA(s.window, message, wParam, lParam);
     }

@@ -22,11 +22,15 @@
 // CBN_SELENDCANCEL; changes typed into the edit box with CBN_EDITUPDATE and
 // CBN_EDITCHANGE; the focus with CBN_SETFOCUS and CBN_KILLFOCUS.
 //
-// Painting is the seam where the field and button will be drawn once device
-// contexts exist.
+// Painting: the field sits in a sunken edge with the drop-down button at
+// its right (pushed in while the list is down); a drop-down list shows the
+// selected line in the field, in the highlight colours with a focus
+// rectangle while it has the focus. The edit box and the list paint
+// themselves.
 #include "controls/ControlSupport.h"
 #include "controls/ListBox.h"
 #include "controls/StandardControls.h"
+#include "user/ClassicLook.h"
 
 #include <algorithm>
 #include <vector>
@@ -180,6 +184,46 @@ RECT droppedRect(const ComboState& s)
     const int itemHeight = static_cast<int>(toList(s, LB_GETITEMHEIGHT));
     const int height = std::max(s.height - s.fieldHeight, itemHeight + 2);
     return { window.left, window.bottom, window.left + width, window.bottom + height };
+}
+
+// ---- Painting -------------------------------------------------------------------
+
+void paint(const ComboState& s, WPARAM given)
+{
+    PaintScope scope(s.window, given);
+    HDC dc = scope.dc();
+    if (!dc)
+        return;
+    const RECT& client = scope.client();
+    const bool enabled = IsWindowEnabled(s.window);
+    HBRUSH fieldBrush = controlColours(s.window, dc, s.edit && enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX);
+    const COLORREF text = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+    RECT field { 0, 0, client.right, std::min<int>(s.fieldHeight, client.bottom) };
+    look::bevel(dc, field, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+    look::bevel(dc, field, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+    if (dropsDown(s)) {
+        const RECT button { field.right - buttonWidth(s), field.top, field.right, field.bottom };
+        look::scrollArrowButton(dc, button, look::Direction::Down, s.dropped, enabled);
+        field.right = button.left;
+    }
+    if (s.edit)
+        return;
+    FillRect(dc, &field, fieldBrush);
+    const int index = selectedIndex(s);
+    const bool highlighted = s.focused && !s.dropped && enabled;
+    RECT line = field;
+    InflateRect(&line, -1, -1);
+    if (highlighted)
+        FillRect(dc, &line, GetSysColorBrush(COLOR_HIGHLIGHT));
+    if (index >= 0) {
+        s.font.selectInto(dc);
+        RECT area = line;
+        area.left += 2;
+        look::text(dc, itemText(s, index), area, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+            highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
+    }
+    if (highlighted)
+        DrawFocusRect(dc, &line);
 }
 
 // ---- Dropping down ------------------------------------------------------------
@@ -592,7 +636,7 @@ LRESULT handle(ComboState& s, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: return buttonDown(s, lParam);
     case WM_MOUSEWHEEL: return toList(s, WM_MOUSEWHEEL, wParam, lParam);
-    case WM_PAINT: paintControl(s.window); return 0;
+    case WM_PAINT: paint(s, wParam); return 0;
     case WM_ERASEBKGND: return TRUE;
     default: return DefWindowProcA(s.window, message, wParam, lParam);
     }

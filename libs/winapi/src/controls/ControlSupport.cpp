@@ -44,11 +44,42 @@ int FontMetrics::width(std::string_view text) const
     return total;
 }
 
-void paintControl(HWND window)
+HGDIOBJ FontMetrics::selectInto(HDC dc) const
 {
-    PAINTSTRUCT paint;
-    BeginPaint(window, &paint);
-    EndPaint(window, &paint);
+    return SelectObject(dc, m_font ? static_cast<HGDIOBJ>(m_font) : static_cast<HGDIOBJ>(gdi::systemFont()));
+}
+
+PaintScope::PaintScope(HWND window, WPARAM given)
+    : m_window(window)
+{
+    GetClientRect(window, &m_client);
+    if (given) {
+        m_dc = reinterpret_cast<HDC>(given);
+        m_saved = SaveDC(m_dc);
+        m_paint.rcPaint = m_client;
+        return;
+    }
+    m_own = true;
+    m_dc = BeginPaint(window, &m_paint);
+}
+
+PaintScope::~PaintScope()
+{
+    if (m_own)
+        EndPaint(m_window, &m_paint);
+    else if (m_saved)
+        RestoreDC(m_dc, m_saved);
+}
+
+HBRUSH controlColours(HWND control, HDC dc, UINT message)
+{
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE));
+    HWND parent = GetParent(control);
+    LRESULT answer = parent ? SendMessageA(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)) : 0;
+    if (!answer)
+        answer = DefWindowProcA(control, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+    return reinterpret_cast<HBRUSH>(answer);
 }
 
 void notifyParent(HWND control, WORD code)

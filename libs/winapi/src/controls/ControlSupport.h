@@ -77,9 +77,34 @@ LRESULT dispatchToState(StateTable<State>& table, HWND window, UINT message, WPA
     return handle(*state, message, wParam, lParam);
 }
 
-// The seam where a control will draw itself once device contexts exist:
-// for now it validates what was to be painted.
-void paintControl(HWND window);
+// One WM_PAINT of a control: BeginPaint to EndPaint, or the device
+// context the message brings (wParam), as the platform lets a parent
+// paint a control into its own.
+class PaintScope {
+public:
+    PaintScope(HWND window, WPARAM given);
+    ~PaintScope();
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC dc() const { return m_dc; }
+    // What is to be painted, and the whole client area.
+    const RECT& area() const { return m_paint.rcPaint; }
+    const RECT& client() const { return m_client; }
+
+private:
+    HWND m_window;
+    HDC m_dc { nullptr };
+    bool m_own { false };
+    PAINTSTRUCT m_paint {};
+    RECT m_client {};
+    int m_saved { 0 };
+};
+
+// Asks the control's parent for its colours with a WM_CTLCOLOR message:
+// the parent sets the text and background colours in the device context
+// and answers the brush of the background; a parent that answers none
+// leaves the defaults.
+HBRUSH controlColours(HWND control, HDC dc, UINT message);
 
 // The measures of a control's font: the one WM_SETFONT gave it, or the
 // system font. Text widths add up character by character, so one table of
@@ -95,6 +120,8 @@ public:
     int averageWidth() const { return m_averageWidth; }
     int width(unsigned char character) const { return m_widths[character]; }
     int width(std::string_view text) const;
+    // Selects the font into a device context; the font it replaced.
+    HGDIOBJ selectInto(HDC dc) const;
 
 private:
     HFONT m_font { nullptr };

@@ -15,9 +15,8 @@
 // box without ES_AUTOHSCROLL refuses (FALSE) a text wider than itself:
 // such a box cannot scroll, so the rest could be neither seen nor edited.
 //
-// Painting is the seam where the text will be drawn once device contexts
-// exist; all geometry (what fits, the caret, lines, scrolling) is already
-// computed from the font's measures.
+// All geometry (what fits, the caret, lines, scrolling) is computed from
+// the font's measures; painting draws the lines the same measures place.
 #include "controls/ControlSupport.h"
 #include "controls/EditText.h"
 #include "controls/StandardControls.h"
@@ -192,6 +191,82 @@ void showCaret(EditState& s, Style style)
         }
     }
     placeCaret(s, style);
+}
+
+// ---- Painting ---------------------------------------------------------------
+// The box asks its parent for colours with WM_CTLCOLOREDIT, or with
+// WM_CTLCOLORSTATIC when it is read-only or disabled (which then shows
+// the 3-D face). The selection shows in the highlight colours while the
+// box has the focus (always with ES_NOHIDESEL); disabled text is gray.
+
+// Draws [from, to) of a line at the text colour set in the device context;
+// tabs are gaps, as the layout measured them.
+void drawRun(const EditState& s, HDC dc, std::size_t line, std::size_t from, std::size_t to, int left, int y)
+{
+    const std::string& text = s.text.text();
+    std::size_t start = from;
+    while (start < to) {
+        if (text[start] == '\t') {
+            ++start;
+            continue;
+        }
+        std::size_t end = start;
+        while (end < to && text[end] != '\t')
+            ++end;
+        const int x = left + s.text.xInLine(s.font, line, start);
+        const int count = static_cast<int>(end - start);
+        if (s.passwordChar && !Style(styleOf(s.window)).multiline()) {
+            const std::string hidden(static_cast<std::size_t>(count), s.passwordChar);
+            TextOutA(dc, x, y, hidden.c_str(), count);
+        } else {
+            TextOutA(dc, x, y, text.data() + start, count);
+        }
+        start = end;
+    }
+}
+
+void paint(const EditState& s, WPARAM given)
+{
+    PaintScope scope(s.window, given);
+    HDC dc = scope.dc();
+    if (!dc)
+        return;
+    const Style style(styleOf(s.window));
+    const bool enabled = IsWindowEnabled(s.window);
+    HBRUSH background
+        = controlColours(s.window, dc, style.readOnly() || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+    FillRect(dc, &scope.client(), background);
+    s.font.selectInto(dc);
+    IntersectClipRect(dc, s.format.left, s.format.top, s.format.right, s.format.bottom);
+    SetBkMode(dc, TRANSPARENT);
+    if (!enabled)
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    const COLORREF normal = GetTextColor(dc);
+    const bool showSelection = s.text.hasSelection() && (s.focused || (style.bits & ES_NOHIDESEL));
+    const std::size_t selStart = s.text.selectionStart();
+    const std::size_t selEnd = s.text.selectionEnd();
+    const std::vector<EditLine>& lines = s.text.lines();
+    const std::size_t first = style.multiline() ? s.firstLine : 0;
+    const std::size_t shown = style.multiline() ? visibleLines(s) + 1 : 1;
+    for (std::size_t line = first; line < lines.size() && line < first + shown; ++line) {
+        const EditLine& l = lines[line];
+        const int y = s.format.top + static_cast<int>(line - first) * s.font.height();
+        if (y >= scope.area().bottom || y + s.font.height() <= scope.area().top)
+            continue;
+        const int left = lineLeft(s, style, line);
+        const std::size_t a = showSelection ? std::clamp(selStart, l.start, l.end) : l.end;
+        const std::size_t b = showSelection ? std::clamp(selEnd, l.start, l.end) : l.end;
+        SetTextColor(dc, normal);
+        drawRun(s, dc, line, l.start, a, left, y);
+        drawRun(s, dc, line, b, l.end, left, y);
+        if (a < b) {
+            const RECT band { left + s.text.xInLine(s.font, line, a), y, left + s.text.xInLine(s.font, line, b),
+                y + s.font.height() };
+            FillRect(dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            drawRun(s, dc, line, a, b, left, y);
+        }
+    }
 }
 
 // Sends a notification; false when the parent destroyed the box meanwhile,
@@ -896,7 +971,7 @@ LRESULT handle(EditState& s, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_GETMARGINS:
         return MAKELRESULT(static_cast<WORD>(s.leftMargin), static_cast<WORD>(s.rightMargin));
     case WM_STYLECHANGED: relayout(s, Style(styleOf(s.window))); return 0;
-    case WM_PAINT: paintControl(s.window); return 0;
+    case WM_PAINT: paint(s, wParam); return 0;
     case WM_ERASEBKGND: return TRUE;
     case WM_SETREDRAW: return 0;
     default: return DefWindowProcA(s.window, message, wParam, lParam);

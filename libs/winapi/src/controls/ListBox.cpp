@@ -24,6 +24,14 @@
 // press on a line selects it, the release over it chooses it, and a press
 // outside the list (or losing the mouse) cancels.
 //
+// Painting: lines on the background that WM_CTLCOLORLISTBOX answers, the
+// selected one in the highlight colours, the focus rectangle around the
+// line with the focus while the list has it, and the scroll bar in the
+// frame (arrows, striped track and a thumb as long as the page is of the
+// whole list, where the top line puts it). A change repaints only what it
+// changed: a line added below the page repaints the scroll bar alone, a
+// new selection its old and new lines.
+//
 // LB_ADDSTRING and LB_INSERTSTRING can be made to fail through fault
 // injection under their message names: a memory error code gives
 // LB_ERRSPACE, any other LB_ERR.
@@ -32,6 +40,7 @@
 #include "controls/ControlSupport.h"
 #include "controls/StandardControls.h"
 #include "core/Faults.h"
+#include "user/ClassicLook.h"
 
 #include <algorithm>
 #include <new>
@@ -105,7 +114,37 @@ int lastTop(const ListState& s)
 void invalidate(const ListState& s)
 {
     if (s.redraw)
-        InvalidateRect(s.window, nullptr, TRUE);
+        RedrawWindow(s.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
+// The lines from `first` to the last one shown (all of them for -1).
+void invalidateLines(const ListState& s, int first, int last = -1)
+{
+    if (!s.redraw)
+        return;
+    const RECT client = clientOf(s.window);
+    const int from = std::max(first, s.top);
+    const int top = (from - s.top) * s.itemHeight;
+    if (top >= client.bottom || (last >= 0 && last < from))
+        return;
+    const int bottom = last < 0 ? static_cast<int>(client.bottom) : (last - s.top + 1) * s.itemHeight;
+    const RECT lines { 0, top, client.right, std::min<int>(bottom, client.bottom) };
+    InvalidateRect(s.window, &lines, TRUE);
+}
+
+void invalidateLine(const ListState& s, int index)
+{
+    if (index >= 0)
+        invalidateLines(s, index, index);
+}
+
+// The scroll bar alone: its frame is marked for painting, no client area.
+void invalidateScrollBar(const ListState& s)
+{
+    if (!s.redraw || !(s.style & WS_VSCROLL))
+        return;
+    const RECT none {};
+    RedrawWindow(s.window, &none, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
 void setTop(ListState& s, int top)
@@ -152,12 +191,17 @@ void selectByUser(ListState& s, int index)
 {
     if (index < 0 || index >= count(s))
         return;
+    if (s.focused && s.caret != index) {
+        invalidateLine(s, s.caret);
+        invalidateLine(s, index);
+    }
     s.caret = index;
     ensureVisible(s, index);
     if (index == s.selected)
         return;
+    invalidateLine(s, s.selected);
     s.selected = index;
-    invalidate(s);
+    invalidateLine(s, index);
     notify(s, LBN_SELCHANGE);
 }
 
@@ -219,8 +263,13 @@ LRESULT insertAt(ListState& s, int index, std::string_view text)
         ++s.selected;
     if (s.caret >= index && count(s) > 1)
         ++s.caret;
-    if (index < s.top + pageSize(s) + 1)
-        invalidate(s);
+    // The lines from the new one down move (a line added at the end moves
+    // none); the thumb changes its size.
+    if (index == count(s) - 1)
+        invalidateLine(s, index);
+    else
+        invalidateLines(s, index);
+    invalidateScrollBar(s);
     return index;
 }
 
@@ -256,7 +305,8 @@ LRESULT deleteString(ListState& s, WPARAM wParam)
     if (s.caret > index || s.caret >= count(s))
         s.caret = std::max(0, s.caret - 1);
     setTop(s, s.top);
-    invalidate(s);
+    invalidateLines(s, index);
+    invalidateScrollBar(s);
     return count(s);
 }
 
@@ -304,16 +354,18 @@ LRESULT setCurrent(ListState& s, WPARAM wParam)
     const int index = static_cast<int>(wParam);
     if (index == -1) {
         if (s.selected != -1) {
+            invalidateLine(s, s.selected);
             s.selected = -1;
-            invalidate(s);
         }
         return LB_ERR;
     }
     if (!valid(s, wParam))
         return LB_ERR;
+    invalidateLine(s, s.selected);
+    invalidateLine(s, s.caret);
     s.selected = s.caret = index;
     ensureVisible(s, index);
-    invalidate(s);
+    invalidateLine(s, index);
     return index;
 }
 
@@ -433,6 +485,71 @@ LRESULT scrollBarPress(ListState& s, LPARAM lParam)
     }
     SendMessageA(s.window, WM_VSCROLL, MAKEWPARAM(command, 0), 0);
     return 0;
+}
+
+// ---- Painting -------------------------------------------------------------------
+
+void paintLines(const ListState& s, WPARAM given)
+{
+    PaintScope scope(s.window, given);
+    HDC dc = scope.dc();
+    if (!dc)
+        return;
+    const RECT& client = scope.client();
+    HBRUSH background = controlColours(s.window, dc, WM_CTLCOLORLISTBOX);
+    const COLORREF text = IsWindowEnabled(s.window) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+    s.font.selectInto(dc);
+    SetBkMode(dc, TRANSPARENT);
+    const RECT& area = scope.area();
+    const int first = s.top + std::max(0, static_cast<int>(area.top)) / s.itemHeight;
+    int y = (first - s.top) * s.itemHeight;
+    for (int index = first; y < area.bottom && y < client.bottom; ++index, y += s.itemHeight) {
+        const RECT line { 0, y, client.right, y + s.itemHeight };
+        if (index >= count(s)) {
+            const RECT rest { 0, y, client.right, client.bottom };
+            FillRect(dc, &rest, background);
+            break;
+        }
+        const bool selected = index == s.selected;
+        FillRect(dc, &line, selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : background);
+        SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
+        const std::string& shown = s.items[static_cast<std::size_t>(index)].text;
+        TextOutA(dc, 2, y, shown.c_str(), static_cast<int>(shown.size()));
+        if (s.focused && index == s.caret)
+            DrawFocusRect(dc, &line);
+    }
+    if (count(s) == 0 && s.focused) {
+        const RECT line { 0, 0, client.right, s.itemHeight };
+        DrawFocusRect(dc, &line);
+    }
+}
+
+void paintScrollBar(const ListState& s)
+{
+    const ScrollBarGeometry bar = scrollBar(s);
+    if (!bar.present)
+        return;
+    RECT window {};
+    GetWindowRect(s.window, &window);
+    POINT corner { 0, 0 };
+    ClientToScreen(s.window, &corner);
+    const int left = corner.x - window.left + clientOf(s.window).right;
+    const int right = left + GetSystemMetrics(SM_CXVSCROLL);
+    const auto row = [&](int top, int bottom) { return RECT { left, top - window.top, right, bottom - window.top }; };
+    HDC dc = GetWindowDC(s.window);
+    if (!dc)
+        return;
+    const bool enabled = bar.scrollable && IsWindowEnabled(s.window);
+    look::scrollArrowButton(dc, row(bar.top, bar.trackTop), look::Direction::Up, false, enabled);
+    look::scrollArrowButton(dc, row(bar.trackBottom, bar.bottom), look::Direction::Down, false, enabled);
+    if (!bar.scrollable) {
+        look::scrollTrack(dc, row(bar.trackTop, bar.trackBottom));
+    } else {
+        look::scrollTrack(dc, row(bar.trackTop, bar.thumbTop));
+        look::scrollThumb(dc, row(bar.thumbTop, bar.thumbBottom));
+        look::scrollTrack(dc, row(bar.thumbBottom, bar.trackBottom));
+    }
+    ReleaseDC(s.window, dc);
 }
 
 // ---- Input --------------------------------------------------------------------
@@ -647,13 +764,13 @@ LRESULT handle(ListState& s, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
         s.focused = true;
-        invalidate(s);
+        invalidateLine(s, s.caret);
         notify(s, LBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         s.focused = false;
         endTracking(s);
-        invalidate(s);
+        invalidateLine(s, s.caret);
         notify(s, LBN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN: return buttonDown(s, lParam, false);
@@ -685,7 +802,12 @@ LRESULT handle(ListState& s, UINT message, WPARAM wParam, LPARAM lParam)
         if (static_cast<int>(wParam) == GWL_STYLE)
             s.style = reinterpret_cast<const STYLESTRUCT*>(lParam)->styleNew;
         return 0;
-    case WM_PAINT: paintControl(s.window); return 0;
+    case WM_PAINT: paintLines(s, wParam); return 0;
+    case WM_NCPAINT:
+        DefWindowProcA(s.window, message, wParam, lParam);
+        paintScrollBar(s);
+        return 0;
+    case WM_ENABLE: invalidate(s); return 0;
     case WM_ERASEBKGND: return TRUE;
     default: return DefWindowProcA(s.window, message, wParam, lParam);
     }

@@ -8,10 +8,18 @@
 // number, as a dialog template gives it, or a name) from the module that
 // creates it, and sizes itself to the icon.
 //
-// Painting is the seam where the text and images will be drawn once device
-// contexts exist.
+// Painting: text on the background that WM_CTLCOLORSTATIC answers,
+// aligned as the style says, wrapped at word breaks (except SS_SIMPLE and
+// SS_LEFTNOWORDWRAP) and with `&` underlining the next character unless
+// SS_NOPREFIX; engraved when disabled. Icons at their own size (centred
+// with SS_CENTERIMAGE), bitmaps at the top left, and the rectangles,
+// frames and etched lines in the window-frame, shadow and highlight
+// colours.
 #include "controls/ControlSupport.h"
 #include "controls/StandardControls.h"
+#include "user/ClassicLook.h"
+
+#include <string>
 
 namespace winapi::controls {
 namespace {
@@ -63,6 +71,122 @@ HICON iconNamed(const CREATESTRUCTA& create)
         return LoadIconA(create.hInstance, MAKEINTRESOURCEA(id));
     }
     return LoadIconA(create.hInstance, name);
+}
+
+// ---- Painting ---------------------------------------------------------------
+
+UINT textFormat(DWORD style)
+{
+    UINT format = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+    if (style & SS_ENDELLIPSIS)
+        format |= DT_END_ELLIPSIS;
+    switch (style & SS_TYPEMASK) {
+    case SS_CENTER: return format | DT_CENTER | DT_WORDBREAK | DT_EXPANDTABS;
+    case SS_RIGHT: return format | DT_RIGHT | DT_WORDBREAK | DT_EXPANDTABS;
+    case SS_SIMPLE: return format | DT_LEFT | DT_SINGLELINE;
+    case SS_LEFTNOWORDWRAP: return format | DT_LEFT | DT_EXPANDTABS;
+    default: return format | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS;
+    }
+}
+
+void paintText(const StaticState& s, HDC dc, const RECT& client, DWORD style)
+{
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(s.window)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(s.window, text.data(), static_cast<int>(text.size()))));
+    if (text.empty())
+        return;
+    s.font.selectInto(dc);
+    UINT format = textFormat(style);
+    RECT area = client;
+    if (style & SS_CENTERIMAGE) {
+        format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
+    }
+    if (IsWindowEnabled(s.window))
+        look::text(dc, text, area, format, GetTextColor(dc));
+    else
+        look::engravedText(dc, text, area, format);
+}
+
+void paintImage(const StaticState& s, HDC dc, const RECT& client, DWORD style)
+{
+    if ((style & SS_TYPEMASK) == SS_ICON) {
+        if (!s.icon)
+            return;
+        int x = 0;
+        int y = 0;
+        if (style & SS_CENTERIMAGE) {
+            x = (client.right - GetSystemMetrics(SM_CXICON)) / 2;
+            y = (client.bottom - GetSystemMetrics(SM_CYICON)) / 2;
+        }
+        DrawIconEx(dc, x, y, s.icon, 0, 0, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    if (!s.bitmap)
+        return;
+    BITMAP description {};
+    if (!GetObjectA(s.bitmap, sizeof description, &description))
+        return;
+    HDC memory = CreateCompatibleDC(dc);
+    if (!memory)
+        return;
+    HGDIOBJ previous = SelectObject(memory, s.bitmap);
+    BitBlt(dc, 0, 0, description.bmWidth, description.bmHeight, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+}
+
+// The rectangles, frames and etched lines; false for the other types.
+bool paintShape(HDC dc, const RECT& client, DWORD type)
+{
+    static constexpr struct {
+        DWORD type;
+        int colour;
+        bool frame;
+    } shapes[] = {
+        { SS_BLACKRECT, COLOR_WINDOWFRAME, false },
+        { SS_GRAYRECT, COLOR_3DSHADOW, false },
+        { SS_WHITERECT, COLOR_3DHILIGHT, false },
+        { SS_BLACKFRAME, COLOR_WINDOWFRAME, true },
+        { SS_GRAYFRAME, COLOR_3DSHADOW, true },
+        { SS_WHITEFRAME, COLOR_3DHILIGHT, true },
+    };
+    for (const auto& shape : shapes) {
+        if (shape.type != type)
+            continue;
+        if (shape.frame)
+            FrameRect(dc, &client, GetSysColorBrush(shape.colour));
+        else
+            FillRect(dc, &client, GetSysColorBrush(shape.colour));
+        return true;
+    }
+    RECT r = client;
+    switch (type) {
+    case SS_ETCHEDHORZ: r.bottom = r.top + 2; break;
+    case SS_ETCHEDVERT: r.right = r.left + 2; break;
+    case SS_ETCHEDFRAME: break;
+    default: return false;
+    }
+    look::etchedFrame(dc, r);
+    return true;
+}
+
+void paint(const StaticState& s, WPARAM given)
+{
+    PaintScope scope(s.window, given);
+    HDC dc = scope.dc();
+    if (!dc)
+        return;
+    const RECT& client = scope.client();
+    const DWORD style = styleOf(s.window);
+    const DWORD type = style & SS_TYPEMASK;
+    HBRUSH background = controlColours(s.window, dc, WM_CTLCOLORSTATIC);
+    if (paintShape(dc, client, type))
+        return;
+    FillRect(dc, &client, background);
+    if (type == SS_ICON || type == SS_BITMAP)
+        paintImage(s, dc, client, style);
+    else
+        paintText(s, dc, client, style);
 }
 
 std::unique_ptr<StaticState> make(HWND window, const CREATESTRUCTA* create)
@@ -120,7 +244,8 @@ LRESULT handle(StaticState& s, UINT message, WPARAM wParam, LPARAM lParam)
             InvalidateRect(s.window, nullptr, TRUE);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font.font());
-    case WM_PAINT: paintControl(s.window); return 0;
+    case WM_PAINT: paint(s, wParam); return 0;
+    case WM_ERASEBKGND: return TRUE;
     default: return DefWindowProcA(s.window, message, wParam, lParam);
     }
 }

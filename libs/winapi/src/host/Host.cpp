@@ -239,7 +239,7 @@ CaretInfo caret()
         info.owner = current.owner;
         info.position = current.position;
         info.size = { current.width, current.height };
-        info.visible = current.hideCount == 0;
+        info.visible = current.hideCount == 0 && !user::currentQueue().caretHiddenForPaint;
     }
     return info;
 }

@@ -3,6 +3,7 @@
 // window messages (which share the platform's atom range with classes).
 #include "controls/StandardControls.h"
 #include "core/Faults.h"
+#include "user/MenuTracking.h"
 #include "user/State.h"
 #include "user/SystemClasses.h"
 
@@ -38,7 +39,7 @@ struct SystemClassEntry {
 constexpr SystemClassEntry systemClassEntries[] = {
     { "#32769", 0x8001, 0, DefWindowProcA, 0, COLOR_BACKGROUND, 32512 },
     { "#32770", 0x8002, CS_DBLCLKS | CS_SAVEBITS, DefDlgProcA, DLGWINDOWEXTRA, COLOR_BTNFACE, 32512 },
-    { "#32768", 0x8000, CS_DBLCLKS | CS_SAVEBITS, DefWindowProcA, 0, COLOR_MENU, 32512 },
+    { "#32768", 0x8000, CS_DBLCLKS | CS_SAVEBITS, popupMenuProcedure, 0, COLOR_MENU, 32512 },
     { "BUTTON", 0, CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW, controls::buttonProcedure, 0, -1, 32512 },
     { "EDIT", 0, CS_DBLCLKS | CS_PARENTDC, controls::editProcedure, 0, -1, 32513 },
     { "STATIC", 0, CS_DBLCLKS | CS_PARENTDC, controls::staticProcedure, 0, -1, 32512 },

@@ -231,11 +231,17 @@ LRESULT nonClientButton(HWND window, UINT message, WPARAM hit)
         style = w->style;
         if (message == WM_NCLBUTTONDOWN) {
             w->trackedHit = button ? static_cast<int>(hit) : 0;
-            return 0;
+            tracked = -1;
+        } else {
+            tracked = w->trackedHit;
+            w->trackedHit = 0;
         }
-        tracked = w->trackedHit;
-        w->trackedHit = 0;
     }
+    // The button shows pushed in while it is held.
+    if (button)
+        paintFrame(window);
+    if (tracked < 0)
+        return 0;
     if (!button || tracked != static_cast<int>(hit))
         return 0;
     WPARAM command = SC_CLOSE;
@@ -271,8 +277,24 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
     }
     case WM_NCCALCSIZE: return calculateClient(window, wParam, lParam);
     case WM_NCHITTEST: return hitTestWindow(window, lParam);
-    case WM_NCACTIVATE: return TRUE;
-    case WM_SETTEXT: return storeText(window, reinterpret_cast<LPCSTR>(lParam));
+    case WM_NCACTIVATE: {
+        {
+            std::lock_guard guard(system().lock);
+            Window* w = findWindow(window);
+            if (!w)
+                return TRUE;
+            w->activeFrame = wParam != 0;
+        }
+        paintFrame(window);
+        return TRUE;
+    }
+    case WM_SETTEXT: {
+        const LRESULT stored = storeText(window, reinterpret_cast<LPCSTR>(lParam));
+        // The caption shows the new text at once.
+        if ((GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION)
+            paintFrame(window);
+        return stored;
+    }
     case WM_GETTEXT: return copyText(window, wParam, reinterpret_cast<LPSTR>(lParam));
     case WM_GETTEXTLENGTH: {
         std::lock_guard guard(system().lock);
@@ -290,6 +312,8 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
         HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
         HICON previous = slot;
         slot = reinterpret_cast<HICON>(lParam);
+        // The caption's icon changes with it.
+        invalidateFrame(w, false);
         return reinterpret_cast<LRESULT>(previous);
     }
     case WM_GETICON: {
@@ -303,10 +327,20 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
             return reinterpret_cast<LRESULT>(w->smallIcon);
         return reinterpret_cast<LRESULT>(w->smallIcon ? w->smallIcon : w->bigIcon);
     }
-    case WM_ERASEBKGND:
-        // The class brush erases; drawing it needs the device context that
-        // the drawing layer will pass here.
-        return backgroundOf(window) ? 1 : 0;
+    case WM_ERASEBKGND: {
+        HBRUSH brush = backgroundOf(window);
+        if (!brush)
+            return 0;
+        // A class may name a system colour as its index plus one.
+        const auto value = reinterpret_cast<std::uintptr_t>(brush);
+        if (value <= COLOR_MENUBAR + 1)
+            brush = GetSysColorBrush(static_cast<int>(value) - 1);
+        RECT client {};
+        GetClientRect(window, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        return 1;
+    }
+    case WM_NCPAINT: paintFrame(window); return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(window, &paint);
@@ -426,13 +460,18 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
+    {
         // Text boxes and lists sit on the window colour, everything else on
-        // the 3-D face; the text colours go into the device context once
-        // the drawing layer passes one here.
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(
-            message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX ? COLOR_WINDOW
-                : message == WM_CTLCOLORSCROLLBAR                      ? COLOR_SCROLLBAR
-                                                                        : COLOR_BTNFACE));
+        // the 3-D face.
+        const int background = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX ? COLOR_WINDOW
+            : message == WM_CTLCOLORSCROLLBAR                                             ? COLOR_SCROLLBAR
+                                                                                          : COLOR_BTNFACE;
+        if (const auto dc = reinterpret_cast<HDC>(wParam)) {
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc, GetSysColor(background));
+        }
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
+    }
     case WM_SETREDRAW: {
         std::lock_guard guard(system().lock);
         if (Window* w = findWindow(window)) {

@@ -165,6 +165,18 @@ LRESULT defaultDialogProcessing(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return state && state->defaultId ? MAKELRESULT(state->defaultId, DC_HASDEFID) : 0;
     }
     case DM_REPOSITION: return 0;
+    case WM_ERASEBKGND: {
+        // The dialog's background is the brush that WM_CTLCOLORDLG answers.
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        auto brush = reinterpret_cast<HBRUSH>(
+            SendMessageA(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+        if (!brush)
+            brush = GetSysColorBrush(COLOR_BTNFACE);
+        RECT client {};
+        GetClientRect(dialog, &client);
+        FillRect(dc, &client, brush);
+        return TRUE;
+    }
     case WM_NEXTDLGCTL: {
         HWND target = lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
         if (target && (target == dialog || IsChild(dialog, target)))

@@ -177,7 +177,12 @@ BOOL setWindowPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int 
         const bool clientMoved = newClient.left != oldClient.left || newClient.top != oldClient.top;
         if (!(position.flags & SWP_NOREDRAW)) {
             const UINT classStyle = w->windowClass->style;
-            if (showing || (position.flags & SWP_FRAMECHANGED)
+            // A child that moves is drawn anew where it lands; a top-level
+            // window's surface moves with it.
+            const bool childMoved = moved && w->parent && !isDesktop(w->parent);
+            if (showing || sized || childMoved || (position.flags & SWP_FRAMECHANGED))
+                invalidateFrame(w, showing || childMoved);
+            if (showing || childMoved || (position.flags & SWP_FRAMECHANGED)
                 || (clientSized && (classStyle & (CS_HREDRAW | CS_VREDRAW))))
                 invalidate(w, nullptr, true, true);
             else if (clientSized) {
@@ -190,7 +195,7 @@ BOOL setWindowPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int 
                 invalidate(w, &below, true, true);
             }
             if ((hiding || moved || sized) && w->parent && !isDesktop(w->parent))
-                invalidate(w->parent, &oldRect, true, false);
+                invalidate(w->parent, &oldRect, true, true);
         }
         position.x = newRect.left;
         position.y = newRect.top;

@@ -17,6 +17,7 @@
 // outside every menu closes it.
 #include "gdi/FontEngine.h"
 #include "user/MenuTracking.h"
+#include "user/ClassicLook.h"
 #include "user/NonClient.h"
 #include "user/State.h"
 
@@ -31,6 +32,7 @@ struct Item {
     UINT id { 0 };
     HMENU submenu { nullptr };
     std::string label;       // without the ampersands
+    std::string shown;       // with them, as drawn with the mnemonic underlined
     std::string accelerator; // the text after a tab
     char mnemonic { 0 };
     bool separator() const { return type & MFT_SEPARATOR; }
@@ -50,10 +52,11 @@ std::vector<Item> readItems(HMENU menu)
         info.cch = sizeof text;
         if (!GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info))
             continue;
-        Item item { info.fType, info.fState, info.wID, info.hSubMenu, {}, {}, 0 };
+        Item item { info.fType, info.fState, info.wID, info.hSubMenu, {}, {}, {}, 0 };
         const std::string full = text;
         const std::size_t tab = full.find('\t');
         const std::string shown = full.substr(0, tab);
+        item.shown = shown;
         if (tab != std::string::npos)
             item.accelerator = full.substr(tab + 1);
         for (std::size_t c = 0; c < shown.size(); ++c) {
@@ -169,6 +172,9 @@ public:
         select(0, barItem);
         if (openIt)
             open(0, barItem);
+        // Opened from the keyboard, the drop-down starts at its first item.
+        if (openIt && !mouse && m_levels.size() > 1)
+            select(1, firstSelectable(m_levels[1], -1, 1));
         MSG message;
         while (!m_done) {
             if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -196,6 +202,9 @@ public:
         return m_chosen;
     }
 
+    HWND owner() const { return m_owner; }
+    const std::vector<Level>& levels() const { return m_levels; }
+
     // The rectangle of an item of a menu shown by this loop.
     bool itemRect(HMENU menu, UINT position, RECT& rect) const
     {
@@ -213,6 +222,7 @@ private:
     {
         Level& level = m_levels[depth];
         level.selected = index;
+        showSelection(depth);
         if (index < 0 || static_cast<std::size_t>(index) >= level.items.size())
             return;
         const Item& item = level.items[static_cast<std::size_t>(index)];
@@ -221,8 +231,19 @@ private:
             reinterpret_cast<LPARAM>(level.menu));
     }
 
+    // Repaints what shows a level's selection: the bar in the frame, or
+    // the drop-down's window.
+    void showSelection(std::size_t depth) const
+    {
+        if (depth == 0)
+            paintFrame(m_owner);
+        else if (m_levels[depth].window)
+            InvalidateRect(m_levels[depth].window, nullptr, FALSE);
+    }
+
     void closeFrom(std::size_t depth)
     {
+        const bool barChanges = depth <= 1 && m_levels.size() > 1;
         while (m_levels.size() > depth && m_levels.size() > 1) {
             Level level = std::move(m_levels.back());
             m_levels.pop_back();
@@ -231,6 +252,8 @@ private:
             if (IsWindow(m_owner))
                 SendMessageA(m_owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(level.menu), 0);
         }
+        if (barChanges && IsWindow(m_owner))
+            paintFrame(m_owner);
     }
 
     // Opens the drop-down of an item at a depth, closing deeper ones.
@@ -261,12 +284,16 @@ private:
             corner.y, w, h, m_owner, nullptr, nullptr, nullptr);
         if (!level.window)
             return;
-        ShowWindow(level.window, SW_SHOWNA);
         POINT origin { 0, 0 };
         ClientToScreen(level.window, &origin);
         for (const RECT& r : layout.rects)
             level.rects.push_back(offsetBy(r, origin.x, origin.y));
+        const HWND shown = level.window;
         m_levels.push_back(std::move(level));
+        // Shown once its level is known, so that it paints its items.
+        ShowWindow(shown, SW_SHOWNA);
+        if (depth == 0)
+            paintFrame(m_owner);
     }
 
     void finish(std::optional<UINT> chosen)
@@ -512,11 +539,129 @@ void trackMenuBar(HWND window, LPARAM how, bool mouse)
     std::optional<UINT> chosen = tracker.run(item, openIt, mouse);
     activeTracker = nullptr;
     ReleaseCapture();
+    if (IsWindow(window))
+        paintFrame(window);
     if (IsWindow(window)) {
         SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
         SendMessageA(window, WM_EXITMENULOOP, FALSE, 0);
         if (chosen)
             PostMessageA(window, WM_COMMAND, MAKEWPARAM(*chosen, 0), 0);
+    }
+}
+
+// ---- Painting -----------------------------------------------------------------
+// The bar's items are flat; the selected one is raised while the keyboard
+// walks the bar and sunken while its drop-down is open. A drop-down shows
+// each item's label after the column of check marks, the accelerator text
+// right-aligned before the column of submenu arrows, separators as etched
+// lines and the selected item in the highlight colours. Grayed items are
+// engraved (gray on the highlight); mnemonics are underlined.
+
+namespace {
+
+constexpr int arrowColumn = 16;
+
+void itemText(HDC dc, const std::string& text, const RECT& area, UINT format, bool grayed, bool selected)
+{
+    if (!grayed)
+        look::text(dc, text, area, format, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    else if (selected)
+        look::text(dc, text, area, format, GetSysColor(COLOR_GRAYTEXT));
+    else
+        look::engravedText(dc, text, area, format);
+}
+
+bool grayed(const Item& item)
+{
+    return item.state & (MFS_GRAYED | MFS_DISABLED);
+}
+
+void paintPopupItems(HDC dc, const Level& level, POINT origin)
+{
+    SelectObject(dc, menuFont());
+    const int check = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+    for (std::size_t i = 0; i < level.items.size() && i < level.rects.size(); ++i) {
+        const Item& item = level.items[i];
+        const RECT r = offsetBy(level.rects[i], -origin.x, -origin.y);
+        if (item.separator()) {
+            const int y = r.top + height(r) / 2 - 1;
+            look::fill(dc, RECT { r.left + 1, y, r.right - 1, y + 1 }, COLOR_3DSHADOW);
+            look::fill(dc, RECT { r.left + 1, y + 1, r.right - 1, y + 2 }, COLOR_3DHILIGHT);
+            continue;
+        }
+        const bool selected = static_cast<int>(i) == level.selected;
+        look::fill(dc, r, selected ? COLOR_HIGHLIGHT : COLOR_MENU);
+        const COLORREF mark = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : grayed(item) ? COLOR_GRAYTEXT : COLOR_MENUTEXT);
+        if (item.state & MFS_CHECKED)
+            look::tick(dc, RECT { r.left, r.top, r.left + check, r.bottom }, mark);
+        const RECT label { r.left + check, r.top, r.right - arrowColumn, r.bottom };
+        itemText(dc, item.shown, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE, grayed(item), selected);
+        if (!item.accelerator.empty())
+            itemText(dc, item.accelerator, label, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, grayed(item),
+                selected);
+        if (item.submenu)
+            look::arrow(dc, RECT { r.right - arrowColumn, r.top, r.right, r.bottom }, look::Direction::Right, 7, mark);
+    }
+}
+
+}
+
+void paintMenuBar(HWND window, HDC dc, const RECT& bar)
+{
+    look::fill(dc, bar, COLOR_MENU);
+    HMENU menu = GetMenu(window);
+    if (!menu)
+        return;
+    const std::vector<Item> items = readItems(menu);
+    const std::vector<RECT> rects = barRects(window, items);
+    RECT frame {};
+    GetWindowRect(window, &frame);
+    int selected = -1;
+    bool open = false;
+    if (activeTracker && activeTracker->owner() == window) {
+        selected = activeTracker->levels()[0].selected;
+        open = activeTracker->levels().size() > 1;
+    }
+    HGDIOBJ previous = SelectObject(dc, menuFont());
+    for (std::size_t i = 0; i < items.size() && i < rects.size(); ++i) {
+        RECT r = offsetBy(rects[i], -frame.left, -frame.top);
+        r.bottom = std::min(r.bottom, bar.bottom);
+        if (r.left >= bar.right)
+            break;
+        if (static_cast<int>(i) == selected) {
+            RECT edge = r;
+            if (open)
+                look::bevel(dc, edge, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+            else
+                look::bevel(dc, edge, COLOR_3DHILIGHT, COLOR_3DSHADOW);
+        }
+        RECT text = r;
+        if (open && static_cast<int>(i) == selected)
+            OffsetRect(&text, 1, 1);
+        itemText(dc, items[i].shown, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, grayed(items[i]), false);
+    }
+    SelectObject(dc, previous);
+}
+
+LRESULT CALLBACK popupMenuProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        if (dc && activeTracker) {
+            POINT origin { 0, 0 };
+            ClientToScreen(window, &origin);
+            for (const Level& level : activeTracker->levels()) {
+                if (level.window == window)
+                    paintPopupItems(dc, level, origin);
+            }
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
+    default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 

@@ -11,4 +11,11 @@ namespace winapi::user {
 // character of Alt and a letter.
 void trackMenuBar(HWND window, LPARAM how, bool mouse);
 
+// Draws the window's menu bar in `bar` (window coordinates) of its window
+// device context, with the item the menu loop has selected or open.
+void paintMenuBar(HWND window, HDC dc, const RECT& bar);
+
+// The window procedure of the drop-down menus (#32768).
+LRESULT CALLBACK popupMenuProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 }

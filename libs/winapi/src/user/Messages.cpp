@@ -119,10 +119,10 @@ bool dueTimer(ThreadQueue& queue, MSG& message, HWND filter, UINT filterMin, UIN
 {
     const auto now = std::chrono::steady_clock::now();
     for (Timer& timer : queue.timers) {
-        if (timer.due > now || !filterAccepts(timer.window, WM_TIMER, filter, filterMin, filterMax))
+        if (timer.due > now || !filterAccepts(timer.window, timer.message, filter, filterMin, filterMax))
             continue;
-        message = MSG { timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure), GetTickCount(),
-            system().cursor };
+        message = MSG { timer.window, timer.message, timer.id, reinterpret_cast<LPARAM>(timer.procedure),
+            GetTickCount(), system().cursor };
         if (remove) {
             timer.due = now + std::chrono::milliseconds(timer.interval);
             queue.messageTime = message.time;
@@ -510,10 +510,10 @@ LRESULT WINAPI DispatchMessageA(const MSG* message)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (message->message == WM_TIMER && message->lParam) {
+    if ((message->message == WM_TIMER || message->message == systemTimerMessage) && message->lParam) {
         // A timer with a procedure of its own calls it instead of the window's.
         const auto procedure = reinterpret_cast<TIMERPROC>(message->lParam);
-        procedure(message->hwnd, WM_TIMER, message->wParam, GetTickCount());
+        procedure(message->hwnd, message->message, message->wParam, GetTickCount());
         return 0;
     }
     if (!message->hwnd)
@@ -590,7 +590,7 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proced
     // A window's timer is named by the window and its identifier; a timer
     // of the thread gets an identifier of its own unless it names one.
     for (Timer& timer : queue.timers) {
-        if (timer.window == window && timer.id == id && (window || id)) {
+        if (timer.message == WM_TIMER && timer.window == window && timer.id == id && (window || id)) {
             timer.interval = interval;
             timer.due = due;
             timer.procedure = procedure;
@@ -606,7 +606,7 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proced
         do {
             nextThreadTimer = nextThreadTimer == 0xFFFF ? 0x8000 : nextThreadTimer + 1;
         } while (std::any_of(queue.timers.begin(), queue.timers.end(),
-            [](const Timer& t) { return !t.window && t.id == nextThreadTimer; }));
+            [](const Timer& t) { return t.message == WM_TIMER && !t.window && t.id == nextThreadTimer; }));
         id = nextThreadTimer;
     }
     queue.timers.push_back(Timer { window, id, interval, due, procedure });
@@ -619,7 +619,7 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR id)
     std::lock_guard guard(system().lock);
     auto& timers = currentQueue().timers;
     const auto found = std::find_if(timers.begin(), timers.end(),
-        [&](const Timer& t) { return t.window == window && t.id == id; });
+        [&](const Timer& t) { return t.message == WM_TIMER && t.window == window && t.id == id; });
     if (found == timers.end()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

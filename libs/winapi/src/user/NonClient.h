@@ -33,4 +33,8 @@ LRESULT hitTest(const NonClientLayout& layout, const RECT& window, DWORD style, 
 // Width of the frame for a style: what AdjustWindowRectEx adds on each side.
 int frameWidth(DWORD style, DWORD exStyle);
 
+// Paints a window's non-client area (frame, caption and its buttons, menu
+// bar, edges) into its surface; no lock held.
+void paintFrame(HWND window);
+
 }

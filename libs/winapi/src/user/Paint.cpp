@@ -1,10 +1,15 @@
-// Update regions and painting, and the caret. An update region is kept as
-// one rectangle (the union of what was invalidated) with a flag for a
-// pending erase; while a window has one, the queue of its thread yields
-// WM_PAINT once nothing else is waiting. Device contexts arrive with the
-// drawing layer: until then BeginPaint validates, erases through
-// WM_ERASEBKGND and hands out no device context.
+// Update regions and painting. An update region is kept as one rectangle
+// (the union of what was invalidated) with a flag for a pending erase and
+// one for the frame; while a window has any, the queue of its thread
+// yields WM_PAINT once nothing else is waiting, parents before their
+// children, so a child paints over what its parent erased. BeginPaint
+// paints the frame first (WM_NCPAINT) when it is marked, hands out a
+// device context of the client area clipped to the update rectangle (and
+// without the children of a WS_CLIPCHILDREN window or the siblings above
+// a WS_CLIPSIBLINGS one), erases through WM_ERASEBKGND when the region
+// asks for it, and takes the caret off the screen until EndPaint.
 #include "core/Faults.h"
+#include "user/DeviceContexts.h"
 #include "user/State.h"
 
 namespace winapi::user {
@@ -15,11 +20,16 @@ RECT clientArea(const Window* w)
     return { 0, 0, width(w->client), height(w->client) };
 }
 
+bool needsPaint(const Window* w)
+{
+    return !isEmpty(w->update) || w->frameUpdate || w->internalPaint;
+}
+
 Window* paintCandidate(Window* w, const ThreadQueue& queue, HWND filter)
 {
     if (!(w->style & WS_VISIBLE) && !isDesktop(w))
         return nullptr;
-    if (w->queue.get() == &queue && !isEmpty(w->update) && filterAccepts(w->handle, WM_PAINT, filter, 0, 0))
+    if (w->queue.get() == &queue && needsPaint(w) && filterAccepts(w->handle, WM_PAINT, filter, 0, 0))
         return w;
     for (Window* child : w->children) {
         if (Window* found = paintCandidate(child, queue, filter))
@@ -37,7 +47,7 @@ void updateNow(HWND window, bool children)
         Window* w = findWindow(window);
         if (!w)
             return;
-        pending = !isEmpty(w->update);
+        pending = needsPaint(w);
         if (children) {
             for (Window* child : w->children)
                 kids.push_back(child->handle);
@@ -47,6 +57,42 @@ void updateNow(HWND window, bool children)
         SendMessageA(window, WM_PAINT, 0, 0);
     for (HWND child : kids)
         updateNow(child, true);
+}
+
+// The device context of a window's client area for painting `area`.
+HDC paintContext(HWND window, const RECT& area)
+{
+    return makeWindowDC(window, false, &area);
+}
+
+// The frame and the background now, for RDW_ERASENOW and GetUpdateRect;
+// the update rectangle stays for WM_PAINT.
+void eraseNow(HWND window)
+{
+    bool frame;
+    bool erase;
+    RECT area;
+    {
+        std::lock_guard guard(system().lock);
+        Window* w = findWindow(window);
+        if (!w)
+            return;
+        frame = w->frameUpdate;
+        erase = w->erase && !isEmpty(w->update);
+        area = w->update;
+        w->frameUpdate = false;
+        w->erase = false;
+    }
+    if (frame)
+        SendMessageA(window, WM_NCPAINT, 1, 0);
+    if (!erase)
+        return;
+    hideCaretForPaint(window);
+    if (HDC dc = paintContext(window, area)) {
+        SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        ReleaseDC(window, dc);
+    }
+    restoreCaretAfterPaint();
 }
 
 }
@@ -69,7 +115,25 @@ void invalidate(Window* w, const RECT* area, bool erase, bool children)
     for (Window* child : w->children) {
         const RECT inChild = offsetBy(part, -child->client.left, -child->client.top);
         invalidate(child, &inChild, erase, true);
+        // The part of the child's frame that the area covers.
+        const bool framed = child->rect.left != child->client.left || child->rect.top != child->client.top
+            || child->rect.right != child->client.right || child->rect.bottom != child->client.bottom;
+        if (framed && !isEmpty(intersect(part, child->rect)))
+            invalidateFrame(child, false);
     }
+}
+
+void invalidateFrame(Window* w, bool children)
+{
+    if (!visibleOnScreen(w) || isDesktop(w))
+        return;
+    w->frameUpdate = true;
+    if (w->queue)
+        w->queue->arrive();
+    if (!children)
+        return;
+    for (Window* child : w->children)
+        invalidateFrame(child, true);
 }
 
 void validate(Window* w, const RECT* area)
@@ -104,8 +168,10 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase)
     std::lock_guard guard(system().lock);
     if (!window) {
         // Every window on the screen.
-        for (Window* top : system().desktop->children)
+        for (Window* top : system().desktop->children) {
             invalidate(top, nullptr, true, true);
+            invalidateFrame(top, true);
+        }
         return TRUE;
     }
     Window* w = findWindow(window);
@@ -129,17 +195,23 @@ BOOL WINAPI ValidateRect(HWND window, const RECT* rect)
     return TRUE;
 }
 
-BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL)
+BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase)
 {
-    std::lock_guard guard(system().lock);
-    const Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
+    bool pending;
+    {
+        std::lock_guard guard(system().lock);
+        const Window* w = findWindow(window);
+        if (!w) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        if (rect)
+            *rect = w->update;
+        pending = !isEmpty(w->update);
     }
-    if (rect)
-        *rect = w->update;
-    return isEmpty(w->update) ? FALSE : TRUE;
+    if (pending && erase)
+        eraseNow(window);
+    return pending ? TRUE : FALSE;
 }
 
 BOOL WINAPI UpdateWindow(HWND window)
@@ -164,19 +236,36 @@ BOOL WINAPI RedrawWindow(HWND window, const RECT* rect, HRGN, UINT flags)
         const bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
         if (flags & RDW_INVALIDATE) {
             if (isDesktop(w)) {
-                for (Window* top : w->children)
+                for (Window* top : w->children) {
                     invalidate(top, nullptr, flags & RDW_ERASE, true);
+                    if (flags & RDW_FRAME)
+                        invalidateFrame(top, true);
+                }
             } else {
                 invalidate(w, rect, flags & RDW_ERASE, children);
+                if (flags & RDW_FRAME)
+                    invalidateFrame(w, children && !rect);
             }
         }
-        if (flags & RDW_VALIDATE)
+        if ((flags & RDW_INTERNALPAINT) && !isDesktop(w) && visibleOnScreen(w)) {
+            w->internalPaint = true;
+            if (w->queue)
+                w->queue->arrive();
+        }
+        if (flags & RDW_NOINTERNALPAINT)
+            w->internalPaint = false;
+        if (flags & RDW_VALIDATE) {
             validate(w, rect);
+            if (flags & RDW_NOFRAME)
+                w->frameUpdate = false;
+        }
         if (flags & RDW_NOERASE)
             w->erase = false;
     }
     if (flags & RDW_UPDATENOW)
         updateNow(window, !(flags & RDW_NOCHILDREN));
+    else if ((flags & RDW_ERASENOW) && window)
+        eraseNow(window);
     return TRUE;
 }
 
@@ -188,6 +277,7 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint)
     }
     *paint = PAINTSTRUCT {};
     bool erase;
+    bool frame;
     {
         std::lock_guard guard(system().lock);
         Window* w = findWindow(window);
@@ -197,116 +287,30 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint)
         }
         paint->rcPaint = w->update;
         erase = w->erase;
+        frame = w->frameUpdate;
         validate(w, nullptr);
-        ThreadQueue& queue = currentQueue();
-        if (queue.caret.owner == window && !queue.caretHiddenForPaint) {
-            ++queue.caret.hideCount;
-            queue.caretHiddenForPaint = true;
-        }
+        w->frameUpdate = false;
+        w->internalPaint = false;
     }
+    hideCaretForPaint(window);
+    if (frame)
+        SendMessageA(window, WM_NCPAINT, 1, 0);
+    paint->hdc = paintContext(window, paint->rcPaint);
     // The window erases its background itself when it answers non-zero.
-    paint->fErase = erase ? !SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) : FALSE;
+    if (erase && paint->hdc)
+        paint->fErase = !SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0);
+    if (!paint->hdc)
+        restoreCaretAfterPaint();
     return paint->hdc;
 }
 
-BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT*)
+BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint)
 {
-    std::lock_guard guard(system().lock);
-    ThreadQueue& queue = currentQueue();
-    if (queue.caretHiddenForPaint && queue.caret.owner == window) {
-        queue.caretHiddenForPaint = false;
-        if (queue.caret.hideCount > 0)
-            --queue.caret.hideCount;
-    }
+    if (!paint || !paint->hdc)
+        return TRUE;
+    ReleaseDC(window, paint->hdc);
+    restoreCaretAfterPaint();
     return TRUE;
-}
-
-BOOL WINAPI CreateCaret(HWND window, HBITMAP bitmap, int width, int height)
-{
-    if (winapi::injectedFailure("CreateCaret"))
-        return FALSE;
-    std::lock_guard guard(system().lock);
-    const Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    if (!ownedByCurrentThread(*w)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    ThreadQueue& queue = currentQueue();
-    // A new caret replaces the thread's old one and starts hidden.
-    queue.caret = Caret { window, bitmap, width > 0 ? width : GetSystemMetrics(SM_CXBORDER),
-        height > 0 ? height : GetSystemMetrics(SM_CYBORDER), POINT {}, 1 };
-    queue.caretHiddenForPaint = false;
-    return TRUE;
-}
-
-BOOL WINAPI DestroyCaret(void)
-{
-    std::lock_guard guard(system().lock);
-    ThreadQueue& queue = currentQueue();
-    if (!queue.caret.owner) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    queue.caret = Caret {};
-    queue.caretHiddenForPaint = false;
-    return TRUE;
-}
-
-BOOL WINAPI HideCaret(HWND window)
-{
-    std::lock_guard guard(system().lock);
-    Caret& caret = currentQueue().caret;
-    if (!caret.owner || (window && window != caret.owner)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    ++caret.hideCount;
-    return TRUE;
-}
-
-BOOL WINAPI ShowCaret(HWND window)
-{
-    std::lock_guard guard(system().lock);
-    Caret& caret = currentQueue().caret;
-    if (!caret.owner || (window && window != caret.owner)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    if (caret.hideCount > 0)
-        --caret.hideCount;
-    return TRUE;
-}
-
-BOOL WINAPI SetCaretPos(int x, int y)
-{
-    std::lock_guard guard(system().lock);
-    Caret& caret = currentQueue().caret;
-    if (!caret.owner) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    caret.position = { x, y };
-    return TRUE;
-}
-
-BOOL WINAPI GetCaretPos(LPPOINT point)
-{
-    if (!point) {
-        SetLastError(ERROR_NOACCESS);
-        return FALSE;
-    }
-    std::lock_guard guard(system().lock);
-    *point = currentQueue().caret.position;
-    return TRUE;
-}
-
-UINT WINAPI GetCaretBlinkTime(void)
-{
-    return 530;
 }
 
 }

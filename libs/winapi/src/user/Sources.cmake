@@ -1,5 +1,7 @@
 target_sources(winapi PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Accelerators.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Caret.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ClassicLook.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Classes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DefWindowProc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogManager.cpp
@@ -7,6 +9,7 @@ target_sources(winapi PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Draw.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Focus.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FramePaint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Geometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Input.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MenuTracking.cpp

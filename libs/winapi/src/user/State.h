@@ -84,9 +84,14 @@ struct Window {
     std::string text;
     HICON bigIcon { nullptr };
     HICON smallIcon { nullptr };
-    // Painting: the update region as a rectangle, in client coordinates.
+    // Painting: the update region as a rectangle, in client coordinates,
+    // and whether the frame (the non-client area) needs painting too.
     RECT update {};
     bool erase { false };
+    bool frameUpdate { false };
+    bool internalPaint { false }; // RDW_INTERNALPAINT: a WM_PAINT with nothing to update
+    // The caption shows the active colours (WM_NCACTIVATE).
+    bool activeFrame { false };
     // A non-client button (close, minimise, maximise) held down, released
     // over the same button to act.
     int trackedHit { 0 };
@@ -151,12 +156,17 @@ struct InputEvent {
     UINT key { 0 };          // key events: the key itself, left or right for the modifiers
 };
 
+// The message of the window system's own timers (the caret's blinking),
+// which programs do not see as WM_TIMER.
+constexpr UINT systemTimerMessage = 0x0118;
+
 struct Timer {
     HWND window { nullptr }; // null: a timer of the thread
     UINT_PTR id { 0 };
     DWORD interval { 0 };
     std::chrono::steady_clock::time_point due;
     TIMERPROC procedure { nullptr };
+    UINT message { WM_TIMER };
 };
 
 struct Caret {
@@ -166,6 +176,7 @@ struct Caret {
     int height { 0 };
     POINT position {};
     int hideCount { 0 };
+    bool shown { false }; // its pixels are inverted on the window's surface now
 };
 
 struct ThreadQueue {
@@ -195,6 +206,7 @@ struct ThreadQueue {
     HWND capture { nullptr };
     Caret caret;
     bool caretHiddenForPaint { false };
+    int painting { 0 }; // BeginPaint calls without their EndPaint yet
     std::array<BYTE, 256> keys {};
     DWORD messageTime { 0 };
     POINT messagePos {};
@@ -230,6 +242,7 @@ struct System {
     std::vector<std::pair<std::string, UINT>> registeredMessages;
     std::vector<const void*> procedureTokens;
     unsigned beeps { 0 };
+    UINT caretBlinkTime { 530 }; // INFINITE: the caret does not blink
 };
 
 System& system();
@@ -295,7 +308,16 @@ void fitSurface(Window* window);
 // ---- Painting (lock held) ---------------------------------------------
 void invalidate(Window* window, const RECT* clientArea, bool erase, bool children);
 void validate(Window* window, const RECT* clientArea);
+// Marks the frame for painting, and with `children` the frames of the
+// children that the client area's invalidation reaches.
+void invalidateFrame(Window* window, bool children);
 Window* windowToPaint(const ThreadQueue& queue, HWND filter);
+
+// ---- Caret (no lock held, on the caret's thread) ------------------------
+// Takes the thread's caret off the screen while `window` (its owner or an
+// ancestor of it) paints; true when it was shown and is to come back.
+bool hideCaretForPaint(HWND window);
+void restoreCaretAfterPaint();
 
 // ---- Input (no lock held) ---------------------------------------------
 // Takes the next raw input event of the calling thread that passes the
