@@ -134,6 +134,81 @@ private:
             && tryOne(std::integral_constant<std::int32_t, DIVIDE> {});
     }
 
+    // The stop flag is read before each report and before each number but
+    // the last is pushed, not at every state: between two readings lie at
+    // most the reductions that finish one expression, a few hundred states
+    // at the very most, so a stop still acts within microseconds, and
+    // nothing is reported once it has been seen.
+    // The stop flag is read before each report and before each number but
+    // the last is pushed, not at every state: between two readings lie at
+    // most the reductions that finish one expression, a few hundred states
+    // at the very most, so a stop still acts within microseconds, and
+    // nothing is reported once it has been seen.
+    static constexpr unsigned bit(std::int32_t code) { return 1U << (code - ADD); }
+
+    // The operators the rules allow on A and a top operand of type TopType
+    // from A's code alone, one table for each type, indexed by A's code.
+    template<ELTYPE TopType>
+    static constexpr std::array<std::uint8_t, codeCount> codeRules = [] {
+        std::array<std::uint8_t, codeCount> rules {};
+        for (std::int32_t aCode = 0; aCode < codeCount; ++aCode) {
+            unsigned allowed = 0;
+            if (TopType != ADDITIVE) {
+                allowed |= bit(SUBTRACT);
+                if (aCode != SUBTRACT)
+                    allowed |= bit(ADD);
+            }
+            if (TopType != MULTIPLICATIVE) {
+                allowed |= bit(DIVIDE);
+                if (aCode != DIVIDE)
+                    allowed |= bit(MULTIPLY);
+            }
+            rules[static_cast<std::size_t>(aCode)] = static_cast<std::uint8_t>(allowed);
+        }
+        return rules;
+    }();
+    // A's own operator, which a chain may repeat only with a right operand
+    // no larger than A's; nothing for a number.
+    static constexpr std::array<std::uint8_t, codeCount> chainRule { 0, 0, 0, 0, 0, 0, 1, 2, 4, 8 };
+
+    // Every operator that the rules allow on A (left) and B (right, of type
+    // BType), decided at once as a set of bits; a division must still be
+    // exact. The caller has made sure that a >= b.
+    template<ELTYPE BType>
+    [[gnu::always_inline]] static unsigned allowedOperators(
+        const Value& a, std::int32_t aCode, const Value& aRight, const Value& b)
+    {
+        unsigned allowed = codeRules<BType>[static_cast<std::size_t>(aCode)];
+        if (aRight < b)
+            allowed &= ~unsigned { chainRule[static_cast<std::size_t>(aCode)] };
+        if constexpr (BType != ADDITIVE) {
+            // Equal operands would give 0, which is never formed.
+            if (a == b)
+                allowed &= ~bit(SUBTRACT);
+        }
+        if constexpr (BType != MULTIPLICATIVE) {
+            if (b == Value { 1 })
+                allowed &= ~(bit(MULTIPLY) | bit(DIVIDE));
+        }
+        return allowed;
+    }
+
+    // The value of operator `code` on a and b, which the rules allow; false
+    // for a division that is not exact.
+    template<std::int32_t Code>
+    [[gnu::always_inline]] static bool apply(const Value& a, const Value& b, Value& value)
+    {
+        if constexpr (Code == ADD)
+            value = a + b;
+        else if constexpr (Code == SUBTRACT)
+            value = a - b;
+        else if constexpr (Code == MULTIPLY)
+            value = a * b;
+        else
+            return divideExactly(a, b, value);
+        return true;
+    }
+
     bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
 
     // checkResult acts on exactly the values whose distance from the target
@@ -163,10 +238,8 @@ private:
     // once a stop was seen.
     [[gnu::always_inline]] bool complete(std::int32_t length, const Value& value, std::int32_t lastCode)
     {
-        if (stopped())
-            return false;
         if (nearEnough(value))
-            report(length, lastCode);
+            return report(length, lastCode);
         return true;
     }
 
@@ -178,8 +251,6 @@ private:
         if constexpr (Open == 1) {
             if (!complete(length, value, code))
                 return false;
-        } else if (stopped()) {
-            return false;
         }
         return expand<Open, TopType>(length, value, rightValue, code);
     }
@@ -227,6 +298,8 @@ private:
         // at most four operands are open.
         if constexpr (Open + 2 <= maxOpen) {
             for (std::uint32_t available = m_available; available != 0; available &= available - 1) {
+                if (stopped())
+                    return false;
                 const auto i = static_cast<std::int32_t>(__builtin_ctz(available));
                 if (--m_left[i] == 0)
                     m_available &= ~(1U << i);
@@ -254,8 +327,6 @@ private:
             // The only number there is: the whole search is this one state.
             return complete(length + 1, m_values[i], i);
         } else {
-            if (stopped())
-                return false;
             return reduce<Open + 1, NUMBER>(length + 1, m_values[i]);
         }
     }
@@ -279,8 +350,6 @@ private:
             if constexpr (Open == 2) {
                 return complete(length + 1, value, code);
             } else {
-                if (stopped())
-                    return false;
                 m_codes[length] = code;
                 return reduce<Open - 1, typeOf(code)>(length + 1, value);
             }
@@ -297,8 +366,11 @@ private:
     // Rebuilds the expression in the Puzzle's own stacks and lets
     // checkResult decide and report exactly as the step loop would. Rare,
     // so kept out of line, where it does not crowd the search's registers.
-    [[gnu::noinline, gnu::cold]] void report(std::int32_t length, std::int32_t lastCode)
+    // False once a stop was seen, before the report or during it.
+    [[gnu::noinline, gnu::cold]] bool report(std::int32_t length, std::int32_t lastCode)
     {
+        if (stopped())
+            return false;
         m_codes[length - 1] = lastCode;
         m_puzzle.elements.clear();
         m_puzzle.operands.clear();
@@ -308,6 +380,7 @@ private:
             m_puzzle.Puzzle::pushElement(static_cast<ELCODE>(m_codes[i]));
         m_puzzle.Puzzle::checkResult(m_view);
         refreshWindow();
+        return !stopped();
     }
 
     Puzzle& m_puzzle;
