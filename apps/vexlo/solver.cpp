@@ -34,14 +34,15 @@ inline bool divideExactly(const UInt192& a, const UInt192& b, UInt192& quotient)
 // their value. These are the whole pruning rules: each one leaves a single
 // canonical shape for a group of equivalent expressions. Value is either
 // 64-bit, where the caller knows that no sum or product can overflow, or
-// UInt192, which nothing overflows.
+// UInt192, which nothing overflows. The larger operand is always the left
+// one: the caller has refused a < b, the same for every operator.
 template<typename Value>
 inline bool combine(std::int32_t code, const Value& a, std::int32_t aCode, const Value& aRightValue, const Value& b,
     Puzzle::ELTYPE bType, Value& value)
 {
-    // The larger operand is always the left one, and a chain of one operator
-    // takes its right-hand operands in non-increasing order.
-    if (a < b || (aCode == code && aRightValue < b))
+    // A chain of one operator takes its right-hand operands in
+    // non-increasing order.
+    if (aCode == code && aRightValue < b)
         return false;
     switch (code) {
     case Puzzle::ADD:
@@ -327,6 +328,10 @@ private:
             // The only number there is: the whole search is this one state.
             return complete(length + 1, m_values[i], i);
         } else {
+            // A state whose top two operands cannot be combined ends at once:
+            // it is told apart here, without a call.
+            if (m_openValue[Open - 1] < m_values[i])
+                return true;
             return reduce<Open + 1, NUMBER>(length + 1, m_values[i]);
         }
     }
@@ -335,14 +340,13 @@ private:
     // be combined, the top one is always the right operand (so its own
     // right operand no longer matters), nothing is stored over the others,
     // and the depth is known, so the compiler can unroll the last levels.
+    // The caller has made sure that the top operand is not the larger one.
     template<std::int32_t Open, ELTYPE TopType>
     bool reduce(std::int32_t length, Value topValue)
     {
         const Value aValue = m_openValue[Open - 2];
         const Value aRight = m_openRight[Open - 2];
         const std::int32_t aCode = m_openCode[Open - 2];
-        if (aValue < topValue)
-            return true;
         return forEachOperator([&](auto code) {
             Value value;
             if (!combine(code, aValue, aCode, aRight, topValue, TopType, value))
@@ -350,6 +354,8 @@ private:
             if constexpr (Open == 2) {
                 return complete(length + 1, value, code);
             } else {
+                if (m_openValue[Open - 3] < value)
+                    return true;
                 m_codes[length] = code;
                 return reduce<Open - 1, typeOf(code)>(length + 1, value);
             }
@@ -476,7 +482,8 @@ bool Puzzle::pushElement(ELCODE code)
         const Element* b;
         operands.popTwo(a, b);
         UInt192 value;
-        if (!combine(code, a->value, a->code, a->right ? a->right->value : UInt192 {}, b->value, b->type, value)) {
+        if (a->value < b->value
+            || !combine(code, a->value, a->code, a->right ? a->right->value : UInt192 {}, b->value, b->type, value)) {
             operands.pushTwo(a, b);
             return false;
         }
