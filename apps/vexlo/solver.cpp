@@ -101,13 +101,16 @@ public:
         , m_stop(puzzle.stopRequested)
         , m_target(puzzle.target)
     {
+        std::uint32_t copy = 0;
         for (std::size_t i = 0; i < puzzle.distinct.size(); ++i) {
-            m_values[i] = puzzle.distinct[i].value;
-            m_left[i] = puzzle.distinct[i].count;
-            // A zero, which callers never give, is never pushed, as in pushElement.
-            if (puzzle.distinct[i].value != 0) {
-                m_available |= 1U << i;
-                m_remaining += m_left[i];
+            const Number& number = puzzle.distinct[i];
+            m_firstCopy |= 1U << copy;
+            for (std::int32_t n = 0; n < number.count; ++n, ++copy) {
+                m_copyValue[copy] = number.value;
+                m_copyCode[copy] = static_cast<std::int32_t>(i);
+                // A zero, which callers never give, is never pushed, as in pushElement.
+                if (number.value != 0)
+                    m_unused |= 1U << copy;
             }
         }
         refreshWindow();
@@ -116,7 +119,7 @@ public:
     // Every number in turn opens an expression, the largest first.
     void run()
     {
-        if (m_remaining > 0)
+        if (m_unused != 0)
             expand<0, NUMBER>(0, Value { 0 }, Value { 0 }, 0);
     }
 
@@ -293,23 +296,23 @@ private:
     template<std::int32_t Open>
     [[gnu::always_inline]] bool pushNumbers(std::int32_t length)
     {
-        if (m_remaining == 1)
+        if ((m_unused & (m_unused - 1)) == 0)
             return pushLastNumber<Open>(length);
         // With two numbers or more still left at most four are in use, so
         // at most four operands are open.
         if constexpr (Open + 2 <= maxOpen) {
-            for (std::uint32_t available = m_available; available != 0; available &= available - 1) {
+            // The first unused copy of each value, in the order of `distinct`.
+            const std::uint32_t candidates = m_unused & (m_firstCopy | ~(m_unused << 1));
+            for (std::uint32_t each = candidates; each != 0; each &= each - 1) {
                 if (stopped())
                     return false;
-                const auto i = static_cast<std::int32_t>(__builtin_ctz(available));
-                if (--m_left[i] == 0)
-                    m_available &= ~(1U << i);
-                --m_remaining;
-                m_codes[length] = i;
-                const bool goOn = visit<Open + 1, NUMBER>(length + 1, m_values[i], Value { 0 }, i);
-                ++m_remaining;
-                if (m_left[i]++ == 0)
-                    m_available |= 1U << i;
+                const std::uint32_t copy = 1U << __builtin_ctz(each);
+                const std::int32_t code = m_copyCode[static_cast<std::size_t>(__builtin_ctz(each))];
+                m_unused ^= copy;
+                m_codes[length] = code;
+                const bool goOn = visit<Open + 1, NUMBER>(
+                    length + 1, m_copyValue[static_cast<std::size_t>(__builtin_ctz(each))], Value { 0 }, code);
+                m_unused ^= copy;
                 if (!goOn)
                     return false;
             }
@@ -322,17 +325,18 @@ private:
     template<std::int32_t Open>
     bool pushLastNumber(std::int32_t length)
     {
-        const auto i = static_cast<std::int32_t>(__builtin_ctz(m_available));
-        m_codes[length] = i;
+        const auto copy = static_cast<std::size_t>(__builtin_ctz(m_unused));
+        const Value value = m_copyValue[copy];
+        m_codes[length] = m_copyCode[copy];
         if constexpr (Open == 0) {
             // The only number there is: the whole search is this one state.
-            return complete(length + 1, m_values[i], i);
+            return complete(length + 1, value, m_copyCode[copy]);
         } else {
             // A state whose top two operands cannot be combined ends at once:
             // it is told apart here, without a call.
-            if (m_openValue[Open - 1] < m_values[i])
+            if (m_openValue[Open - 1] < value)
                 return true;
-            return reduce<Open + 1, NUMBER>(length + 1, m_values[i]);
+            return reduce<Open + 1, NUMBER>(length + 1, value);
         }
     }
 
@@ -395,10 +399,13 @@ private:
     const std::uint64_t m_target;
     std::uint64_t m_low { 0 };
     std::uint64_t m_span { 0 };
-    std::uint32_t m_available { 0 };
-    std::int32_t m_remaining { 0 };
-    std::array<Value, 6> m_values {};
-    std::array<std::int32_t, 6> m_left {};
+    // The six numbers as copies, largest first, copies of one value side by
+    // side; only the first unused copy of a value is ever pushed, so equal
+    // numbers are interchangeable as `distinct` makes them.
+    std::array<Value, 6> m_copyValue {};
+    std::array<std::int32_t, 6> m_copyCode {};
+    std::uint32_t m_firstCopy { 0 };
+    std::uint32_t m_unused { 0 };
     // The open operands below the top one, one array per field: each field
     // is written and read on its own, since a wide read of fields just
     // written one by one would have to wait for those stores to complete.
