@@ -3,7 +3,8 @@
 # no window manager): a person's clicks and keys through xdotool, the
 # clipboard through xclip.
 #   x11-tests.sh SCENARIO VEXLO XSHOT
-# Scenarios: solve-and-copy, paste, message-box, visit, drag.
+# Scenarios: solve-and-copy, paste, message-box, visit, drag, and
+# window-manager (a drag and a solve under openbox).
 set -eu
 
 scenario=$1
@@ -14,9 +15,11 @@ work=$(mktemp -d)
 server=""
 program=""
 clipboard_owner=""
+manager=""
 finish() {
     [ -n "$program" ] && kill "$program" 2>/dev/null || true
     [ -n "$clipboard_owner" ] && kill "$clipboard_owner" 2>/dev/null || true
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null || true
     [ -n "$server" ] && kill "$server" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -117,6 +120,22 @@ copy_and_compare() {
         || { od -c "$work/copied" >&2; fail "the clipboard does not hold the two solutions"; }
 }
 
+# Drags the caption by (60, 40) and waits for the window to follow.
+drag_caption() {
+    x xdotool mousemove $((left + 100)) $((top + 12)) mousedown 1
+    sleep 0.1
+    x xdotool mousemove $((left + 130)) $((top + 32))
+    sleep 0.1
+    x xdotool mousemove $((left + 160)) $((top + 52))
+    sleep 0.1
+    x xdotool mouseup 1
+    moved() {
+        eval "$(x xdotool getwindowgeometry --shell "$main")"
+        [ "$X" -eq $((left + 60)) ] && [ "$Y" -eq $((top + 40)) ]
+    }
+    await moved || fail "the window is at $X,$Y after the drag, not $((left + 60)),$((top + 40))"
+}
+
 case "$scenario" in
 solve-and-copy)
     start_program
@@ -171,17 +190,27 @@ visit)
     ;;
 drag)
     start_program
-    # The caption, dragged: without a window manager the program moves
-    # its window itself.
-    x xdotool mousemove $((left + 100)) $((top + 12)) mousedown 1
-    x xdotool mousemove $((left + 130)) $((top + 32))
-    sleep 0.1
-    x xdotool mousemove $((left + 160)) $((top + 52)) mouseup 1
-    moved() {
-        eval "$(x xdotool getwindowgeometry --shell "$main")"
-        [ "$X" -eq $((left + 60)) ] && [ "$Y" -eq $((top + 40)) ]
-    }
-    await moved || fail "the window is at $X,$Y after the drag, not $((left + 60)),$((top + 40))"
+    # Without a window manager the program moves its window itself.
+    drag_caption
+    close_program
+    ;;
+window-manager)
+    openbox --sm-disable >/dev/null 2>&1 &
+    manager=$!
+    await sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not start"
+    # It names itself before it has finished starting.
+    sleep 1
+    start_program
+    # The manager moves the window; the program then finds its boxes where
+    # they are now shown.
+    drag_caption
+    left=$X
+    top=$Y
+    click_at $target_x $target_y
+    x xdotool type --delay 15 "952"
+    type_numbers
+    x xdotool key Return
+    copy_and_compare
     close_program
     ;;
 *)
