@@ -13,7 +13,7 @@ vexlo_set_warnings(winapi_main_probe)
 winapi_link_program(winapi_main_probe RESOURCES vexlo_resources)
 # A program with windows runs on a display: the probe gets one of its own.
 add_test(NAME WinapiMain.CallsWinMainAsThePlatformsStartUpDoes
-    COMMAND xvfb-run -a -s "-nolisten tcp" $<TARGET_FILE:winapi_main_probe> one "two words" three)
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/x11/with-xvfb.sh $<TARGET_FILE:winapi_main_probe> one "two words" three)
 # Without a display, or with one that cannot be opened, it says so on one
 # line and ends with status 1 before WinMain.
 add_test(NAME WinapiMain.WithoutADisplaySaysSoAndEnds
@@ -30,7 +30,7 @@ vexlo_set_warnings(winapi_exit_probe)
 winapi_link_program(winapi_exit_probe)
 # The probe returns 3 from WinMain after printing one unflushed line.
 add_test(NAME WinapiMain.ReturningFromWinMainEndsTheProcessWithABusyThread
-    COMMAND xvfb-run -a -s "-nolisten tcp" sh -c "out=$($0); code=$?; echo \"$out (exit $code)\"; [ \"$out\" = 'ended with the worker still busy' ] && [ $code -eq 3 ]"
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/x11/with-xvfb.sh sh -c "out=$($0); code=$?; echo \"$out (exit $code)\"; [ \"$out\" = 'ended with the worker still busy' ] && [ $code -eq 3 ]"
         $<TARGET_FILE:winapi_exit_probe>)
 set_tests_properties(WinapiMain.ReturningFromWinMainEndsTheProcessWithABusyThread PROPERTIES TIMEOUT 20)
 list(APPEND WINAPI_TEST_SOURCES TestClipboard.cpp)

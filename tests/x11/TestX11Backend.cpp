@@ -1,5 +1,5 @@
 // The X11 backend against a real X server (the program runs under
-// xvfb-run): what the server shows of a window, and the clipboard shared
+// with-xvfb.sh): what the server shows of a window, and the clipboard shared
 // with another X client, which the test plays on a connection of its own.
 #include <windows.h>
 #include <winapi/host.h>

@@ -25,8 +25,13 @@ finish() {
 }
 trap finish EXIT
 
+# A failure leaves a screenshot of the whole screen behind, to look at.
 fail() {
     echo "FAILED ($scenario): $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        shot=${TMPDIR:-/tmp}/vexlo-x11-$scenario.png
+        "$xshot" "$shot" 2>/dev/null && echo "the screen: $shot" >&2
+    fi
     exit 1
 }
 
@@ -113,10 +118,11 @@ expected_solutions() {
     printf '((100 + 3) \303\227 75 \303\227 6 \303\267 50) + 25 = 952\n'
 }
 
+# Ctrl+C does nothing while the run goes on (the command is gray then),
+# so it is pressed until the clipboard holds the solutions.
 copy_and_compare() {
-    x xdotool key ctrl+c
     expected_solutions >"$work/expected"
-    await sh -c "xclip -o -selection clipboard >'$work/copied' 2>/dev/null && cmp -s '$work/copied' '$work/expected'" \
+    await sh -c "xdotool key ctrl+c 2>/dev/null; sleep 0.1; xclip -o -selection clipboard >'$work/copied' 2>/dev/null && cmp -s '$work/copied' '$work/expected'" \
         || { od -c "$work/copied" >&2; fail "the clipboard does not hold the two solutions"; }
 }
 
@@ -217,5 +223,3 @@ window-manager)
     fail "unknown scenario"
     ;;
 esac
-# shellcheck disable=SC2034
-unused=$xshot
