@@ -278,16 +278,17 @@ private:
                 return true;
             // A number is still left after any of these, so each new state
             // is expanded again.
-            return forEachOperator([&](auto code) {
+            const bool goOn = forEachOperator([&](auto code) {
                 Value value;
                 if (!combine(code, aValue, aCode, aRight, topValue, TopType, value))
                     return true;
                 m_codes[length] = code;
-                const bool goOn = visit<Open - 1, typeOf(code)>(length + 1, value, topValue, code);
-                // The new state's numbers were stored over A.
-                storeOpen(Open - 2, aValue, aRight, aCode);
-                return goOn;
+                return visit<Open - 1, typeOf(code)>(length + 1, value, topValue, code);
             });
+            // The new states stored their top operands over A. Nothing
+            // below them reads A, but the states that follow this one do.
+            storeOpen(Open - 2, aValue, aRight, aCode);
+            return goOn;
         }
         return true;
     }
