@@ -352,6 +352,8 @@ private:
         const Value aValue = m_openValue[Open - 2];
         const Value aRight = m_openRight[Open - 2];
         const std::int32_t aCode = m_openCode[Open - 2];
+        // The operand each result meets next, when there is one.
+        const Value below = Open > 2 ? m_openValue[Open > 2 ? Open - 3 : 0] : Value { 0 };
         return forEachOperator([&](auto code) {
             Value value;
             if (!combine(code, aValue, aCode, aRight, topValue, TopType, value))
@@ -359,7 +361,7 @@ private:
             if constexpr (Open == 2) {
                 return complete(length + 1, value, code);
             } else {
-                if (m_openValue[Open - 3] < value)
+                if (below < value)
                     return true;
                 m_codes[length] = code;
                 return reduce<Open - 1, typeOf(code)>(length + 1, value);
