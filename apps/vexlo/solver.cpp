@@ -307,13 +307,12 @@ private:
             for (std::uint32_t each = candidates; each != 0; each &= each - 1) {
                 if (stopped())
                     return false;
-                const std::uint32_t copy = 1U << __builtin_ctz(each);
-                const std::int32_t code = m_copyCode[static_cast<std::size_t>(__builtin_ctz(each))];
-                m_unused ^= copy;
-                m_codes[length] = code;
+                const auto copy = static_cast<std::int32_t>(__builtin_ctz(each));
+                m_unused ^= 1U << copy;
+                m_codes[length] = copy;
                 const bool goOn = visit<Open + 1, NUMBER>(
-                    length + 1, m_copyValue[static_cast<std::size_t>(__builtin_ctz(each))], Value { 0 }, code);
-                m_unused ^= copy;
+                    length + 1, m_copyValue[static_cast<std::size_t>(copy)], Value { 0 }, copy);
+                m_unused ^= 1U << copy;
                 if (!goOn)
                     return false;
             }
@@ -326,12 +325,12 @@ private:
     template<std::int32_t Open>
     bool pushLastNumber(std::int32_t length)
     {
-        const auto copy = static_cast<std::size_t>(__builtin_ctz(m_unused));
-        const Value value = m_copyValue[copy];
-        m_codes[length] = m_copyCode[copy];
+        const auto copy = static_cast<std::int32_t>(__builtin_ctz(m_unused));
+        const Value value = m_copyValue[static_cast<std::size_t>(copy)];
+        m_codes[length] = copy;
         if constexpr (Open == 0) {
             // The only number there is: the whole search is this one state.
-            return complete(length + 1, value, m_copyCode[copy]);
+            return complete(length + 1, value, copy);
         } else {
             // A state whose top two operands cannot be combined ends at once:
             // it is told apart here, without a call.
@@ -390,7 +389,8 @@ private:
         for (Number& number : m_puzzle.distinct.entries())
             number.used = 0;
         for (std::int32_t i = 0; i < length; ++i)
-            m_puzzle.Puzzle::pushElement(static_cast<ELCODE>(m_codes[i]));
+            m_puzzle.Puzzle::pushElement(static_cast<ELCODE>(
+                m_codes[i] < ADD ? m_copyCode[static_cast<std::size_t>(m_codes[i])] : m_codes[i]));
         m_puzzle.Puzzle::checkResult(m_view);
         refreshWindow();
         return !stopped();
@@ -415,6 +415,8 @@ private:
     std::array<Value, maxOpen> m_openValue {};
     std::array<Value, maxOpen> m_openRight {};
     std::array<std::int32_t, maxOpen> m_openCode {};
+    // The expression so far; a number stands here, and in m_openCode, as
+    // the index of its copy, which the rules see as a number like its code.
     std::array<std::int32_t, 11> m_codes {};
 };
 
