@@ -34,6 +34,9 @@ std::optional<winapi::host::Image> readPng(const std::string& path)
 // Pixels may differ by a little in any channel; a few may differ more.
 void expectLooksLike(const winapi::host::Image& image, const char* name)
 {
+    // The X11 tests compare what the server shows with these very images.
+    if (const char* out = std::getenv("VEXLO_SCENES_OUT"))
+        winapi::host::savePng(image, std::string(out) + "/" + name);
     const std::string path = std::string(VEXLO_GOLDEN_DIR) + "/" + name;
     const std::optional<winapi::host::Image> golden = readPng(path);
     ASSERT_TRUE(golden) << "cannot read " << path;

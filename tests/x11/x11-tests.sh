@@ -2,14 +2,17 @@
 # End-to-end tests of the real program on an X server of their own (Xvfb,
 # no window manager): a person's clicks and keys through xdotool, the
 # clipboard through xclip.
-#   x11-tests.sh SCENARIO VEXLO XSHOT
-# Scenarios: solve-and-copy, paste, message-box, visit, drag, and
-# window-manager (a drag and a solve under openbox).
+#   x11-tests.sh SCENARIO VEXLO XSHOT [SCENES]
+# Scenarios: solve-and-copy, paste, message-box, visit, drag,
+# window-manager (a drag and a solve under openbox), and about-scene (the
+# About box as the server shows it, pixel for pixel the headless image of
+# the same state that the program's scene test SCENES saves).
 set -eu
 
 scenario=$1
 vexlo=$2
 xshot=$3
+scenes=${4:-}
 
 work=$(mktemp -d)
 server=""
@@ -217,6 +220,30 @@ window-manager)
     type_numbers
     x xdotool key Return
     copy_and_compare
+    close_program
+    ;;
+about-scene)
+    start_program
+    x xdotool key alt+s
+    sleep 0.2
+    x xdotool key b
+    await has_windows 2 || fail "the About box did not appear"
+    about=$(x xdotool search --onlyvisible --name '^About Tarvix Number Solver$' | head -1)
+    # Settled: two shots a moment apart are the same.
+    sleep 0.3
+    x "$xshot" "$work/shown.png" "$about"
+    await sh -c "'$xshot' '$work/again.png' '$about' 2>/dev/null && cmp -s '$work/shown.png' '$work/again.png' || { cp '$work/again.png' '$work/shown.png'; false; }" \
+        || fail "the About box does not settle"
+    mkdir -p "$work/headless"
+    VEXLO_SCENES_OUT="$work/headless" "$scenes" --gtest_filter='PaintedScenes.*' >/dev/null \
+        || fail "the headless scene test failed"
+    cmp -s "$work/shown.png" "$work/headless/about.png" || {
+        cp "$work/shown.png" "${TMPDIR:-/tmp}/vexlo-x11-about-shown.png"
+        cp "$work/headless/about.png" "${TMPDIR:-/tmp}/vexlo-x11-about-headless.png"
+        fail "the About box on the server differs from its headless image (both left in ${TMPDIR:-/tmp})"
+    }
+    x xdotool key Escape
+    await has_windows 1 || fail "the About box did not close"
     close_program
     ;;
 *)
