@@ -49,7 +49,8 @@ xdotool type --delay 15 "952"
 xdotool mousemove $((X + 85)) $((Y + 85)) click 1
 xdotool type --delay 15 "100	75	50	25	6	3"
 sleep 0.5
-"$measure" change "$window" Return >"$work/solve"
+# Below the boxes, whose caret blinks: the labels, the buttons, the list.
+"$measure" change "$window" 100 Return >"$work/solve"
 eval "$(sed 's/ /=/' "$work/solve")"
 bare=$("$build/apps/vexlo-solve/vexlo-solve" --repeat 5 100 75 50 25 6 3 952 | sed -n 's/^Elapsed time: //p')
 echo "Solve of 952, Enter to the window's pixels settled: $settled_ms ms (bare search, median of 5: $bare)"

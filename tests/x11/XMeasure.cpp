@@ -4,10 +4,11 @@
 //       starts the program and prints the milliseconds until its first
 //       window is mapped and until that window shows pixels of its own,
 //       then the window's id and the program's process id;
-//   vexlo_xmeasure change WINDOW KEYS
+//   vexlo_xmeasure change WINDOW FIRST-ROW KEYS
 //       presses the keys with xdotool and prints the milliseconds until
-//       the window's pixels last changed (they count as settled after
-//       half a second without a change).
+//       the window's pixels from FIRST-ROW down last changed (they count
+//       as settled after a second without a change; the rows above, with
+//       a blinking caret, are not watched).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -40,10 +41,11 @@ pid_t launch(char** arguments)
     return child;
 }
 
-std::vector<unsigned long> pixels(Display* display, Window window, int width, int height)
+std::vector<unsigned long> pixels(Display* display, Window window, int width, int height, int top = 0)
 {
     std::vector<unsigned long> out;
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+    height -= top;
+    XImage* image = XGetImage(display, window, 0, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
         AllPlanes, ZPixmap);
     if (!image)
         return out;
@@ -92,12 +94,12 @@ int start(Display* display, char** program)
     return 0;
 }
 
-int change(Display* display, Window window, char** keys)
+int change(Display* display, Window window, int top, char** keys)
 {
     XWindowAttributes attributes {};
-    if (!XGetWindowAttributes(display, window, &attributes))
+    if (!XGetWindowAttributes(display, window, &attributes) || top < 0 || top >= attributes.height)
         return 1;
-    std::vector<unsigned long> last = pixels(display, window, attributes.width, attributes.height);
+    std::vector<unsigned long> last = pixels(display, window, attributes.width, attributes.height, top);
     std::vector<char*> command { const_cast<char*>("xdotool"), const_cast<char*>("key") };
     for (char** key = keys; *key; ++key)
         command.push_back(*key);
@@ -106,8 +108,8 @@ int change(Display* display, Window window, char** keys)
     const pid_t child = launch(command.data());
     double changed = -1;
     Clock::time_point lastChange = Clock::now();
-    while (std::chrono::duration<double>(Clock::now() - lastChange).count() < 0.5) {
-        std::vector<unsigned long> now = pixels(display, window, attributes.width, attributes.height);
+    while (std::chrono::duration<double>(Clock::now() - lastChange).count() < 1.0) {
+        std::vector<unsigned long> now = pixels(display, window, attributes.width, attributes.height, top);
         if (now != last) {
             changed = millisecondsSince(started);
             lastChange = Clock::now();
@@ -124,8 +126,8 @@ int change(Display* display, Window window, char** keys)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || (std::strcmp(argv[1], "start") != 0 && std::strcmp(argv[1], "change") != 0)) {
-        std::fprintf(stderr, "usage: vexlo_xmeasure start PROGRAM | change WINDOW KEYS\n");
+    if (argc < 3 || (std::strcmp(argv[1], "start") != 0 && (std::strcmp(argv[1], "change") != 0 || argc < 5))) {
+        std::fprintf(stderr, "usage: vexlo_xmeasure start PROGRAM | change WINDOW FIRST-ROW KEYS\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -135,5 +137,5 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "start") == 0)
         return start(display, argv + 2);
-    return change(display, std::strtoul(argv[2], nullptr, 0), argv + 3);
+    return change(display, std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]), argv + 4);
 }
