@@ -839,18 +839,13 @@ void X11Display::handle(XEvent& event)
 {
     const HWND window = windowOf(event.xany.window);
     switch (event.type) {
-    case Expose: {
-        if (!window)
-            break;
-        const XExposeEvent& e = event.xexpose;
-        const RECT area { e.x, e.y, e.x + e.width, e.y + e.height };
-        std::lock_guard guard(m_lock);
-        auto [it, added] = m_dirty.try_emplace(window, area);
-        if (!added)
-            it->second = { std::min(it->second.left, area.left), std::min(it->second.top, area.top),
-                std::max(it->second.right, area.right), std::max(it->second.bottom, area.bottom) };
+    case Expose:
+        // Answered from the surface, as a change of the exposed area.
+        if (window)
+            windowPixelsChanged(window,
+                RECT { event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                    event.xexpose.y + event.xexpose.height });
         break;
-    }
     case MapNotify:
         if (Shown* shown = find(window)) {
             shown->mapped = true;
