@@ -130,6 +130,34 @@ std::vector<PrimitiveCase> primitiveCases()
             },
             { { 4, 0, black }, { 12, 3, black }, { 5, 0, white }, { 6, 5, black }, { 14, 7, black },
                 { 4, 5, white } } },
+        { "PatternBrushRepeatsFromTheBrushOrigin",
+            [](HDC dc) {
+                // A 2-by-2 pattern: black at its top-left corner only.
+                MemoryCanvas pattern(2, 2);
+                SetPixel(pattern.dc, 0, 0, black);
+                HBRUSH brush = CreatePatternBrush(pattern.bitmap);
+                const RECT top { 0, 0, 8, 2 };
+                FillRect(dc, &top, brush);
+                SetBrushOrgEx(dc, 1, 0, nullptr);
+                const RECT bottom { 0, 2, 8, 4 };
+                FillRect(dc, &bottom, brush);
+                DeleteObject(brush);
+            },
+            { { 0, 0, black }, { 2, 0, black }, { 1, 0, white }, { 0, 1, white }, { 1, 2, black }, { 0, 2, white },
+                { 3, 2, black } } },
+        { "ArcRunsCounterclockwiseUnlessToldOtherwise",
+            [](HDC dc) {
+                Arc(dc, 0, 0, 21, 21, 20, 10, 10, 0);
+                SetArcDirection(dc, AD_CLOCKWISE);
+                Arc(dc, 0, 0, 21, 21, 10, 20, 0, 10);
+            },
+            { { 17, 3, black }, { 3, 17, black }, { 3, 3, white }, { 17, 17, white }, { 10, 10, white } } },
+        { "AngleArcDrawsALineToItsStartThenTheArc",
+            [](HDC dc) {
+                MoveToEx(dc, 0, 10, nullptr);
+                AngleArc(dc, 20, 10, 5, 90.0f, 180.0f);
+            },
+            { { 1, 10, black }, { 20, 5, black }, { 15, 10, black }, { 25, 10, white } } },
         { "FillRectFrameRectAndInvertRect",
             [](HDC dc) {
                 HBRUSH brush = CreateSolidBrush(blue);
@@ -543,6 +571,36 @@ TEST(Drawing, EndEllipsisShortensWhatDoesNotFit)
     DrawTextA(canvas.dc, "A long caption", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
     const Ink ink = inkOf(canvas, 60, 20);
     EXPECT_LE(ink.right, full.cx / 2);
+}
+
+TEST(Drawing, IconsDrawThroughTheirMasks)
+{
+    MemoryCanvas canvas(40, 40, green);
+    HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info {};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP mask {};
+    GetObjectA(info.hbmMask, sizeof mask, &mask);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    ASSERT_TRUE(DrawIconEx(canvas.dc, 4, 4, icon, 0, 0, 0, nullptr, DI_NORMAL));
+    // Outside the icon nothing changed; inside, some pixel shows the image.
+    EXPECT_EQ(canvas.at(3, 3), green);
+    EXPECT_EQ(canvas.at(4 + mask.bmWidth, 4), green);
+    bool drawn = false;
+    for (int y = 4; y < 4 + mask.bmWidth && !drawn; ++y) {
+        for (int x = 4; x < 4 + mask.bmWidth && !drawn; ++x)
+            drawn = canvas.at(x, y) != green;
+    }
+    EXPECT_TRUE(drawn);
+    // A stretched drawing covers the size asked for.
+    MemoryCanvas big(70, 70, green);
+    ASSERT_TRUE(DrawIconEx(big.dc, 0, 0, icon, 64, 64, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(big.at(64, 64), green);
+    canvas.save("icon");
+    SetLastError(0);
+    EXPECT_FALSE(DrawIconEx(canvas.dc, 0, 0, reinterpret_cast<HICON>(0x1234), 0, 0, 0, nullptr, DI_NORMAL));
 }
 
 // ---- Pictures to look at ---------------------------------------------------

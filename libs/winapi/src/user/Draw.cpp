@@ -240,8 +240,7 @@ int drawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format, int tabL
         int widest = 0;
         for (const Line& line : lines)
             widest = std::max(widest, widthOf(dc, line.text));
-        if (!(format & DT_WORDBREAK) || widest > width || lines.size() <= 1)
-            rect->right = rect->left + widest;
+        rect->right = rect->left + widest;
         rect->bottom = rect->top + total;
         return total;
     }
