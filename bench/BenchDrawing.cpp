@@ -96,7 +96,7 @@ void TextOut40Characters(benchmark::State& state)
     HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
     const HGDIOBJ old = SelectObject(surface.dc, font);
     SetBkMode(surface.dc, TRANSPARENT);
-    const char line[] = "(((100 + 6) * 75 * 3) - 50) / 25 = 952.";
+    const char line[] = "Solve the puzzle: 100 75 50 25 6 3, 952.";
     static_assert(sizeof line - 1 == 40);
     TextOutA(surface.dc, 4, 4, line, 40); // the glyphs come into the cache
     for (auto _ : state) {

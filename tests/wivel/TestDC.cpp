@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ReleaseChecked.h"
+#include "TestWindowBaseFixture.h"
 
 #include <cctype>
 #include <functional>
@@ -412,6 +413,92 @@ TEST(ArmedWithoutCode, AFailedDeleteDcIsReportedNotThrown)
     EXPECT_EQ(wivel::releaseFailureCount(), before + 1);
     EXPECT_STREQ(wivel::lastReleaseFailure().call, "DeleteDC");
     EXPECT_STREQ(wivel::lastReleaseFailure().operation, "DC.~this");
+}
+
+// ---- Device contexts of windows ------------------------------------------
+
+namespace windowdcs {
+
+using windowtests::PlainWindow;
+
+std::uint32_t pixelOf(Colour c)
+{
+    return static_cast<std::uint32_t>(c.red()) << 16 | static_cast<std::uint32_t>(c.green()) << 8 | c.blue();
+}
+
+// Paints its whole update area red through a PaintDC.
+class PaintingWindow : public PlainWindow {
+public:
+    explicit PaintingWindow(wivel::Application& application)
+        : PlainWindow(application)
+    {
+        messageHandlers[WM_PAINT] = MessageHandler(this, &PaintingWindow::paint);
+    }
+    LRESULT paint(UINT, WPARAM, LPARAM)
+    {
+        wivel::PaintDC dc(*this);
+        painted = dc.paintStruct();
+        dc.rectangle(Rectangle(0, 0, 2000, 2000), Brush(Colour(255, 0, 0)));
+        ++rounds;
+        return 0;
+    }
+    PAINTSTRUCT painted {};
+    int rounds = 0;
+};
+
+class WindowDeviceContexts : public windowtests::TestImageFixture { };
+
+TEST_F(WindowDeviceContexts, APaintDcPaintsTheUpdateAreaAndEndsPainting)
+{
+    PaintingWindow window(m_application);
+    window.show();
+    windowtests::drainQueue();
+    ASSERT_GE(window.rounds, 1);
+    EXPECT_NE(window.painted.hdc, nullptr);
+    EXPECT_GT(window.painted.rcPaint.right, 0);
+    // Painting validated the window: nothing more to paint.
+    RECT update {};
+    EXPECT_FALSE(GetUpdateRect(window.handle(), &update, FALSE));
+    const auto image = winapi::host::windowImage(window.handle());
+    ASSERT_TRUE(image);
+    POINT corner { 0, 0 };
+    ClientToScreen(window.handle(), &corner);
+    RECT frame {};
+    GetWindowRect(window.handle(), &frame);
+    EXPECT_EQ(image->at(corner.x - frame.left, corner.y - frame.top), pixelOf(Colour(255, 0, 0)));
+    // The round's device context is gone with it.
+    EXPECT_EQ(GetObjectType(window.painted.hdc), 0u);
+}
+
+TEST_F(WindowDeviceContexts, AWindowDcDrawsOnTheWindowAndIsGivenBack)
+{
+    PlainWindow window(m_application);
+    window.show();
+    windowtests::drainQueue();
+    const std::size_t before = winapi::host::liveDeviceContexts();
+    {
+        wivel::WindowDC dc(window);
+        EXPECT_EQ(winapi::host::liveDeviceContexts(), before + 1);
+        dc.setPixel(0, 0, Colour(0, 0, 255));
+        EXPECT_EQ(dc.getPixel(0, 0), Colour(0, 0, 255));
+        EXPECT_EQ(&dc.window(), &window);
+    }
+    EXPECT_EQ(winapi::host::liveDeviceContexts(), before);
+    {
+        wivel::WindowDC whole(window, true);
+        whole.setPixel(0, 0, Colour(0, 255, 0));
+    }
+    EXPECT_EQ(winapi::host::windowImage(window.handle())->at(0, 0), pixelOf(Colour(0, 255, 0)));
+
+    winapi::host::ScopedFailure failure("GetDC", 1, ERROR_INVALID_WINDOW_HANDLE);
+    try {
+        wivel::WindowDC refused(window);
+        FAIL() << "a failed GetDC must throw";
+    } catch (const UnknownAPIException& e) {
+        EXPECT_STREQ(e.what(), "Unknown exception in Windows API call GetDC in WindowDC.this");
+    }
+}
+
 }
 
 }
