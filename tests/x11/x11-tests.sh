@@ -170,9 +170,14 @@ paste)
     ;;
 message-box)
     start_program
-    # A target that is no number: Solve shows a message box, a second window.
+    # A target that is no number: Solve shows a message box, a second
+    # window. The sign, a character no key of the layout has, must arrive
+    # for the target to be bad; a key is given it for good, since xdotool's
+    # own borrowed key is given back before the program can read it.
+    x xmodmap -e "keycode 250 = multiply division"
     click_at $target_x $target_y
-    x xdotool type --delay 15 "9x"
+    x xdotool type --delay 15 "9"
+    x xdotool key multiply
     type_numbers
     x xdotool key Return
     await has_windows 2 || fail "no message box appeared"
