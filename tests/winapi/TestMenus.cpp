@@ -163,6 +163,49 @@ TEST_F(Menus, ItemDescriptionsRoundTrip)
     DestroyMenu(menu);
 }
 
+TEST_F(Menus, EveryCallRefusesADestroyedMenu)
+{
+    const std::string name = recordingClass();
+    HWND window = CreateWindowExA(0, name.c_str(), "w", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+        nullptr, nullptr);
+    HMENU live = CreatePopupMenu();
+    AppendMenuA(live, MF_STRING, 1, "one");
+    HMENU gone = CreatePopupMenu();
+    AppendMenuA(gone, MF_STRING, 1, "one");
+    ASSERT_TRUE(DestroyMenu(gone));
+    MENUITEMINFOA info {};
+    info.cbSize = offsetof(MENUITEMINFOA, hbmpItem);
+    info.fMask = MIIM_ID | MIIM_SUBMENU;
+    struct Case {
+        const char* call;
+        std::function<bool()> fails;
+    };
+    const Case cases[] = {
+        { "InsertMenuItemA", [&] { return !InsertMenuItemA(gone, 0, TRUE, &info); } },
+        { "GetMenuItemInfoA", [&] { return !GetMenuItemInfoA(gone, 0, TRUE, &info); } },
+        { "SetMenuItemInfoA", [&] { return !SetMenuItemInfoA(gone, 0, TRUE, &info); } },
+        { "RemoveMenu", [&] { return !RemoveMenu(gone, 0, MF_BYPOSITION); } },
+        { "DestroyMenu", [&] { return !DestroyMenu(gone); } },
+        { "SetMenu", [&] { return !SetMenu(window, gone); } },
+        { "GetMenuItemCount", [&] { return GetMenuItemCount(gone) == -1; } },
+        { "EnableMenuItem", [&] { return EnableMenuItem(gone, 0, MF_BYPOSITION) == -1; } },
+        { "a submenu that is gone", [&] {
+             info.hSubMenu = gone;
+             const bool failed = !SetMenuItemInfoA(live, 0, TRUE, &info);
+             info.hSubMenu = nullptr;
+             return failed;
+         } },
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        EXPECT_TRUE(c.fails()) << c.call;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_MENU_HANDLE)) << c.call;
+    }
+    EXPECT_EQ(GetMenu(window), nullptr);
+    DestroyMenu(live);
+    DestroyWindow(window);
+}
+
 TEST_F(Menus, AMenuBarTakesPartOfTheFrame)
 {
     const std::string name = recordingClass();
