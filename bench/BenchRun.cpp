@@ -1,7 +1,11 @@
 // Whole runs of the program on the headless backend: the time of a Solve
 // from the Enter that presses it to the dialog being idle again (worker
 // start, every report crossing to the interface thread, the end of the
-// run), and the time Stop takes in a run that reports thousands of lines.
+// run), beside the bare solve of the same puzzle, both quiet and under two
+// loops that keep every core busy; and the time Stop takes in a run that
+// reports thousands of lines.
+#include "BusyLoops.h"
+#include "solver.h"
 #include "vexlo.h"
 
 #include <ResourceImage.h>
@@ -14,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -81,10 +86,16 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+const char* loadLabel(const benchmark::State& state)
+{
+    return state.range(1) ? "busy" : "quiet";
+}
+
 void BM_WholeSolve(benchmark::State& state)
 {
     winapi::host::setResourceImage(vexloResourceImage, vexloResourceImageSize);
     const BenchPuzzle& puzzle = puzzles[state.range(0)];
+    const BusyLoops busy(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         bool started = false;
         state.SetIterationTime(runOnce(puzzle, [&](HWND dialog, Clock::time_point pressed) {
@@ -92,7 +103,32 @@ void BM_WholeSolve(benchmark::State& state)
             return started && buttonsBack(dialog) ? secondsSince(pressed) : -1;
         }));
     }
-    state.SetLabel(puzzle.target);
+    state.SetLabel(std::string(puzzle.target) + " " + loadLabel(state));
+}
+
+// The search alone, with a View that only counts.
+class CountingView final : public vexlo::View {
+public:
+    void addSolution(std::string) override { ++added; }
+    void clearSolutions() override { added = 0; }
+    void setNearest(std::uint64_t, std::uint64_t) override { }
+    std::uint64_t added { 0 };
+};
+
+void BM_BareSolve(benchmark::State& state)
+{
+    const BenchPuzzle& puzzle = puzzles[state.range(0)];
+    vexlo::Puzzle solver;
+    CountingView view;
+    const BusyLoops busy(static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < puzzle.numbers.size(); ++i)
+            solver.numbers[i] = static_cast<std::uint32_t>(std::stoul(puzzle.numbers[i]));
+        solver.target = static_cast<std::uint32_t>(std::stoul(puzzle.target));
+        solver.solve(view);
+        benchmark::DoNotOptimize(view.added);
+    }
+    state.SetLabel(std::string(puzzle.target) + " " + loadLabel(state));
 }
 
 void BM_StopInLongRun(benchmark::State& state)
@@ -113,7 +149,12 @@ void BM_StopInLongRun(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_WholeSolve)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_WholeSolve)
+    ->ArgsProduct({ { 0, 1, 2 }, { 0, 2 } })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
+BENCHMARK(BM_BareSolve)->ArgsProduct({ { 0, 1, 2 }, { 0, 2 } })->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_StopInLongRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }

@@ -1,3 +1,4 @@
 target_sources(winapi PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Assert.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Faults.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/Faults.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Wake.cpp)

@@ -17,12 +17,6 @@ namespace {
 // The platform's default limit of posted messages in one queue.
 constexpr std::size_t maxPosted = 10000;
 
-// How long a sender looks for its answer before it sleeps, and how long a
-// thread that has answered a sent message looks for the next one: a little
-// longer than the usual gap between the reports of a busy worker thread.
-constexpr auto answerLook = std::chrono::microseconds(100);
-constexpr auto conversationLook = std::chrono::microseconds(500);
-
 thread_local std::function<void()> idleHandler;
 
 void handleSent(const std::shared_ptr<SentItem>& item)
@@ -34,15 +28,17 @@ void handleSent(const std::shared_ptr<SentItem>& item)
         me->handling.push_back(item);
     }
     const LRESULT result = item->task ? item->task() : deliver(item->window, item->message, item->wParam, item->lParam);
-    std::lock_guard guard(system().lock);
+    std::unique_lock lock(system().lock);
     auto& handling = me->handling;
     handling.erase(std::find(handling.begin(), handling.end(), item));
     if (!item->done) {
         item->result = result;
         item->done = true;
-        if (item->sender) {
-            item->sender->wake.notify();
-            me->lastAnswered = Clock::now();
+        // Woken after the lock is given up, so that the sender does not
+        // wake only to wait for the lock.
+        if (const std::shared_ptr<ThreadQueue> sender = item->sender) {
+            lock.unlock();
+            sender->wake.notify();
         }
     }
 }
@@ -58,9 +54,12 @@ bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_pt
         return true;
     item->sender = me;
     target->incoming.push_back(item);
-    target->arrive();
-    const auto sent = Clock::now();
-    const auto deadline = sent + std::chrono::milliseconds(timeout);
+    // The target is woken with the lock given up, as handleSent wakes us.
+    ++target->arrivals;
+    lock.unlock();
+    target->wake.notify();
+    lock.lock();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
     while (!item->done) {
         if (!me->incoming.empty()) {
             const std::shared_ptr<SentItem> incoming = me->incoming.front();
@@ -73,8 +72,8 @@ bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_pt
         if (!target->alive)
             break;
         if (timeout == INFINITE) {
-            me->wake.wait(lock, sent + answerLook);
-        } else if (me->wake.waitUntil(lock, sent + answerLook, deadline) == std::cv_status::timeout
+            me->wake.wait(lock);
+        } else if (me->wake.waitUntil(lock, deadline) == std::cv_status::timeout
             && !item->done) {
             item->sender = nullptr;
             return false;
@@ -191,14 +190,13 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         std::unique_lock lock(system().lock);
         ThreadQueue& queue = currentQueue();
         if (queue.arrivals == queue.seenArrivals && queue.incoming.empty()) {
-            const auto lookUntil = queue.lastAnswered + conversationLook;
             if (queue.timers.empty()) {
-                queue.wake.wait(lock, lookUntil);
+                queue.wake.wait(lock);
             } else {
                 auto next = queue.timers.front().due;
                 for (const Timer& t : queue.timers)
                     next = std::min(next, t.due);
-                queue.wake.waitUntil(lock, lookUntil, next);
+                queue.wake.waitUntil(lock, next);
             }
         }
     }
@@ -344,7 +342,7 @@ BOOL WINAPI WaitMessage(void)
         std::unique_lock lock(system().lock);
         ThreadQueue& queue = currentQueue();
         if (queue.arrivals == queue.seenArrivals && queue.incoming.empty())
-            queue.wake.wait(lock, queue.lastAnswered + conversationLook);
+            queue.wake.wait(lock);
     }
 }
 

@@ -20,62 +20,23 @@ static_assert(sizeof(void*) != 4 || sizeof(CREATESTRUCTA) == 48, "CREATESTRUCTA 
 static_assert(sizeof(void*) != 4 || sizeof(MENUITEMINFOA) == 48, "MENUITEMINFOA layout");
 static_assert(sizeof(void*) != 4 || sizeof(PAINTSTRUCT) == 64, "PAINTSTRUCT layout");
 
-namespace {
-
-// Looking only pays while the looking thread keeps its core. A thread that
-// finds it lost the core for a while has met other work that wants the
-// cores, and looking would then stand in the way of the very thread it
-// waits for; so for a while after that, every wait sleeps at once. (The
-// core is lost for milliseconds when the scheduler hands it on; the short
-// pauses of an otherwise quiet machine are far shorter.)
-constexpr auto lostCore = std::chrono::milliseconds(1);
-constexpr auto crowdedFor = std::chrono::seconds(1);
-std::atomic<Clock::rep> crowdedUntil { 0 };
-
-bool crowded(Clock::time_point now)
+void Wake::wait(std::unique_lock<std::mutex>& lock)
 {
-    return now.time_since_epoch().count() < crowdedUntil.load(std::memory_order_relaxed);
-}
-
-}
-
-bool Wake::look(std::unique_lock<std::mutex>& lock, Clock::time_point until)
-{
-    const std::uint64_t seen = m_calls.load(std::memory_order_relaxed);
+    // Every call is made with the lock held, so none is missed between
+    // this token and the wait.
+    const std::uint32_t token = m_wake.token();
     lock.unlock();
-    for (auto last = Clock::now(); m_calls.load(std::memory_order_acquire) == seen;) {
-        const auto now = Clock::now();
-        if (now - last > lostCore) {
-            crowdedUntil.store((now + crowdedFor).time_since_epoch().count(), std::memory_order_relaxed);
-            break;
-        }
-        if (now >= until)
-            break;
-        last = now;
-        // Yielding rather than spinning hard lets another thread of this
-        // core run, when there is one.
-        std::this_thread::yield();
-    }
+    m_wake.wait(token);
     lock.lock();
-    return m_calls.load(std::memory_order_relaxed) != seen;
 }
 
-void Wake::wait(std::unique_lock<std::mutex>& lock, Clock::time_point lookUntil)
+std::cv_status Wake::waitUntil(std::unique_lock<std::mutex>& lock, Clock::time_point deadline)
 {
-    const auto now = Clock::now();
-    if (now < lookUntil && !crowded(now) && look(lock, lookUntil))
-        return;
-    m_condition.wait(lock);
-}
-
-std::cv_status Wake::waitUntil(std::unique_lock<std::mutex>& lock, Clock::time_point lookUntil,
-    Clock::time_point deadline)
-{
-    lookUntil = std::min(lookUntil, deadline);
-    const auto now = Clock::now();
-    if (now < lookUntil && !crowded(now) && look(lock, lookUntil))
-        return std::cv_status::no_timeout;
-    return m_condition.wait_until(lock, deadline);
+    const std::uint32_t token = m_wake.token();
+    lock.unlock();
+    const bool called = m_wake.waitUntil(token, deadline);
+    lock.lock();
+    return called || Clock::now() < deadline ? std::cv_status::no_timeout : std::cv_status::timeout;
 }
 
 Window::Window() = default;

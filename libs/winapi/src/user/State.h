@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/HandleTable.h"
+#include "core/Wake.h"
 
 #include <windows.h>
 
@@ -110,29 +111,18 @@ struct Window {
 
 using Clock = std::chrono::steady_clock;
 
-// A thread's wake-up call, made with the system lock held like every change
-// it announces. Waking a sleeping thread costs tens of microseconds on some
-// machines, many times the cost of answering a message, so a wait may first
-// keep looking for a while without sleeping: threads that trade sent
-// messages stay awake between them. Either wait may return without a call,
-// as a condition variable may; callers look at their queue again.
+// A thread's wake-up call (core/Wake.h), made with the system lock held
+// like every change it announces; a waiter gives the lock up while it
+// waits. Either wait may return without a call, as a condition variable
+// may; callers look at their queue again.
 class Wake {
 public:
-    void notify()
-    {
-        m_calls.fetch_add(1, std::memory_order_release);
-        m_condition.notify_all();
-    }
-    void wait(std::unique_lock<std::mutex>& lock, Clock::time_point lookUntil);
-    std::cv_status waitUntil(std::unique_lock<std::mutex>& lock, Clock::time_point lookUntil,
-        Clock::time_point deadline);
+    void notify() { m_wake.notify(); }
+    void wait(std::unique_lock<std::mutex>& lock);
+    std::cv_status waitUntil(std::unique_lock<std::mutex>& lock, Clock::time_point deadline);
 
 private:
-    // True when a call came while looking; the lock is held again either way.
-    bool look(std::unique_lock<std::mutex>& lock, Clock::time_point until);
-
-    std::atomic<std::uint64_t> m_calls { 0 };
-    std::condition_variable m_condition;
+    core::Wake m_wake;
 };
 
 // A message (or a window call) sent from one thread to a window of another,
@@ -182,9 +172,6 @@ struct Caret {
 struct ThreadQueue {
     DWORD threadId { 0 };
     Wake wake;
-    // When this thread last answered a message sent from another thread:
-    // more tend to follow, so it keeps looking for a while before sleeping.
-    Clock::time_point lastAnswered;
     std::deque<std::shared_ptr<SentItem>> incoming;
     std::deque<MSG> posted;
     std::deque<InputEvent> input;

@@ -1,0 +1,92 @@
+// The futex behind a thread's wake-up call.
+#include "core/Wake.h"
+
+#include <cerrno>
+#include <ctime>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace winapi::core {
+
+namespace {
+
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t)
+        && std::atomic<std::uint32_t>::is_always_lock_free,
+    "the futex word is the atomic counter itself");
+
+// How many times a waiter looks before it sleeps: about a microsecond or
+// two with the processor's pause between looks.
+constexpr int looks = 64;
+
+inline void pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+std::uint32_t* word(std::atomic<std::uint32_t>& counter)
+{
+    return reinterpret_cast<std::uint32_t*>(&counter);
+}
+
+}
+
+void Wake::notify()
+{
+    // Both sides use sequentially consistent order: either the sleeper is
+    // seen here and woken, or it sees the new count before it sleeps.
+    m_calls.fetch_add(1, std::memory_order_seq_cst);
+    if (m_sleepers.load(std::memory_order_seq_cst) != 0)
+        syscall(SYS_futex, word(m_calls), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+bool Wake::look(std::uint32_t token) const
+{
+    for (int i = 0; i < looks; ++i) {
+        if (called(token))
+            return true;
+        pause();
+    }
+    return called(token);
+}
+
+void Wake::sleep(std::uint32_t token, const Clock::time_point* deadline)
+{
+    m_sleepers.fetch_add(1, std::memory_order_seq_cst);
+    if (m_calls.load(std::memory_order_seq_cst) == token) {
+        if (deadline) {
+            // The steady clock is the monotonic clock the futex measures
+            // absolute deadlines with.
+            const auto since = deadline->time_since_epoch();
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+            const timespec until { static_cast<time_t>(seconds.count()),
+                static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count()) };
+            syscall(SYS_futex, word(m_calls), FUTEX_WAIT_BITSET_PRIVATE, token, &until, nullptr,
+                FUTEX_BITSET_MATCH_ANY);
+        } else {
+            syscall(SYS_futex, word(m_calls), FUTEX_WAIT_PRIVATE, token, nullptr, nullptr, 0);
+        }
+    }
+    m_sleepers.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void Wake::wait(std::uint32_t token)
+{
+    if (!look(token))
+        sleep(token, nullptr);
+}
+
+bool Wake::waitUntil(std::uint32_t token, Clock::time_point deadline)
+{
+    if (look(token))
+        return true;
+    if (Clock::now() < deadline)
+        sleep(token, &deadline);
+    return called(token);
+}
+
+}

@@ -1,0 +1,38 @@
+// A thread's wake-up call: a counter that every call bumps and that a
+// waiting thread sleeps on, through the kernel's futex. The waiter takes a
+// token of the calls so far before it looks at what the calls announce, and
+// waits with it, so no call between the look and the sleep is lost. It
+// first looks for a fixed, short while without sleeping, since an answer
+// often comes within microseconds and a sleep and wake-up cost more; that
+// while is the same on every machine and under any load. A call made while
+// nobody sleeps costs no system call.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+namespace winapi::core {
+
+class Wake {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    std::uint32_t token() const { return m_calls.load(std::memory_order_acquire); }
+    void notify();
+    // Returns once a call came after `token` was taken (at once if one did);
+    // may also return without one, as a condition variable may.
+    void wait(std::uint32_t token);
+    // The same, or at the deadline: false then, when no call came.
+    bool waitUntil(std::uint32_t token, Clock::time_point deadline);
+
+private:
+    bool called(std::uint32_t token) const { return m_calls.load(std::memory_order_acquire) != token; }
+    bool look(std::uint32_t token) const;
+    void sleep(std::uint32_t token, const Clock::time_point* deadline);
+
+    std::atomic<std::uint32_t> m_calls { 0 };
+    std::atomic<std::uint32_t> m_sleepers { 0 };
+};
+
+}
