@@ -79,6 +79,8 @@ protected:
         windowClass.lpszClassName = "X11BackendTest";
         ASSERT_NE(RegisterClassA(&windowClass), 0);
     }
+    // A repeated run of the suite registers the class anew.
+    static void TearDownTestSuite() { UnregisterClassA("X11BackendTest", GetModuleHandleA(nullptr)); }
 
     void SetUp() override
     {
