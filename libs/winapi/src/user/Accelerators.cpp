@@ -151,10 +151,8 @@ int WINAPI TranslateAcceleratorA(HWND window, HACCEL table, LPMSG message)
             SetLastError(ERROR_INVALID_ACCEL_HANDLE);
             return 0;
         }
-        if (!findWindow(window)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        if (!windowOrError(window))
             return 0;
-        }
         entries = found->entries;
     }
     const bool shift = keyDown(VK_SHIFT);

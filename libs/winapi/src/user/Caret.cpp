@@ -128,12 +128,9 @@ BOOL WINAPI CreateCaret(HWND window, HBITMAP bitmap, int width, int height)
         return FALSE;
     std::optional<Inversion> old;
     {
-        std::lock_guard guard(system().lock);
-        const Window* w = findWindow(window);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(window);
+        if (!w)
             return FALSE;
-        }
         if (!ownedByCurrentThread(*w)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;

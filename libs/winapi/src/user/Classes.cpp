@@ -59,11 +59,9 @@ std::shared_ptr<WindowClass> localClass(LPCSTR name)
 
 WindowClass* classOfWindow(HWND window)
 {
-    Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = windowOrError(window);
+    if (!w)
         return nullptr;
-    }
     return w->windowClass.get();
 }
 

@@ -16,6 +16,7 @@
 #include "core/Faults.h"
 #include "gdi/GdiObjects.h"
 #include "user/Display.h"
+#include "user/State.h"
 
 #include <windows.h>
 #include <winapi/host.h>
@@ -478,10 +479,8 @@ BOOL WINAPI OpenClipboard(HWND newOwner)
 {
     if (injectedFailure("OpenClipboard"))
         return FALSE;
-    if (newOwner && !IsWindow(newOwner)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (newOwner && !winapi::user::checkWindow(newOwner))
         return FALSE;
-    }
     winapi::takeOutsideText();
     const DWORD thread = GetCurrentThreadId();
     ClipboardState& state = clipboard();

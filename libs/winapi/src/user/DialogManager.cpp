@@ -145,10 +145,8 @@ extern "C" {
 
 HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
-    if (!IsWindow(dialog)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!checkWindow(dialog))
         return nullptr;
-    }
     const std::vector<HWND> controls = controlsOf(dialog);
     if (controls.empty())
         return nullptr;
@@ -172,10 +170,8 @@ HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 
 HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
 {
-    if (!IsWindow(dialog)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!checkWindow(dialog))
         return nullptr;
-    }
     const std::vector<HWND> controls = controlsOf(dialog);
     if (controls.empty())
         return nullptr;

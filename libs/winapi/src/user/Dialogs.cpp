@@ -548,12 +548,9 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
     HWND owner = nullptr;
     bool modal;
     {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(dialog);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(dialog);
+        if (!w)
             return FALSE;
-        }
         DialogState* state = dialogOf(w);
         if (!state) {
             SetLastError(ERROR_WINDOW_NOT_DIALOG);
@@ -603,12 +600,9 @@ LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 
 HWND WINAPI GetDlgItem(HWND dialog, int id)
 {
-    std::lock_guard guard(system().lock);
-    const Window* w = findWindow(dialog);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(dialog);
+    if (!w)
         return nullptr;
-    }
     for (const Window* child : w->children) {
         if (static_cast<UINT>(child->id) == static_cast<UINT>(id))
             return child->handle;
@@ -694,10 +688,8 @@ UINT WINAPI IsDlgButtonChecked(HWND dialog, int id)
 
 BOOL WINAPI CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId)
 {
-    if (!IsWindow(dialog)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!checkWindow(dialog))
         return FALSE;
-    }
     for (int id = firstId; id <= lastId; ++id) {
         if (HWND item = GetDlgItem(dialog, id))
             SendMessageA(item, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -707,12 +699,9 @@ BOOL WINAPI CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId)
 
 BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect)
 {
-    std::lock_guard guard(system().lock);
-    Window* w = findWindow(dialog);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(dialog);
+    if (!w)
         return FALSE;
-    }
     const DialogState* state = dialogOf(w);
     if (!state) {
         SetLastError(ERROR_WINDOW_NOT_DIALOG);

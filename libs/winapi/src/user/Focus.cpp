@@ -164,12 +164,9 @@ BOOL enableWindow(HWND handle, BOOL enable)
 {
     bool wasDisabled;
     {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(handle);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(handle);
+        if (!w)
             return FALSE;
-        }
         wasDisabled = w->style & WS_DISABLED;
         if (wasDisabled == !enable)
             return wasDisabled;
@@ -215,13 +212,10 @@ HWND WINAPI SetFocus(HWND window)
     HWND top;
     bool activate;
     {
-        std::lock_guard guard(system().lock);
-        ThreadQueue& queue = currentQueue();
-        Window* w = findWindow(window);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(window);
+        if (!w)
             return nullptr;
-        }
+        ThreadQueue& queue = currentQueue();
         if (!ownedByCurrentThread(*w) || isDesktop(w)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return nullptr;
@@ -274,12 +268,9 @@ HWND WINAPI SetActiveWindow(HWND window)
     HWND previous;
     HWND top;
     {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(window);
-        if (!w || isDesktop(w)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(window, Reach::NotDesktop);
+        if (!w)
             return nullptr;
-        }
         if (!ownedByCurrentThread(*w)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return nullptr;
@@ -305,12 +296,9 @@ BOOL WINAPI SetForegroundWindow(HWND window)
 {
     HWND top;
     {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(window);
-        if (!w || isDesktop(w)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(window, Reach::NotDesktop);
+        if (!w)
             return FALSE;
-        }
         top = topLevelOf(w)->handle;
     }
     // Any thread may bring its windows forward: inside one process there is

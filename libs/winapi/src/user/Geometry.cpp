@@ -98,12 +98,9 @@ BOOL setWindowPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int 
     bool wasVisible;
     bool topLevel;
     {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(handle);
-        if (!w || isDesktop(w)) {
-            SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(handle, Reach::DesktopDenied);
+        if (!w)
             return FALSE;
-        }
         wasVisible = w->style & WS_VISIBLE;
         topLevel = !isChildWindow(*w);
         if (position.flags & SWP_NOMOVE) {
@@ -122,12 +119,9 @@ BOOL setWindowPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int 
     RECT oldClient;
     RECT newRect;
     {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(handle);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(handle);
+        if (!w)
             return FALSE;
-        }
         oldRect = w->rect;
         oldClient = w->client;
         newRect = oldRect;
@@ -151,12 +145,9 @@ BOOL setWindowPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int 
     const bool hiding = (position.flags & SWP_HIDEWINDOW) && wasVisible;
     bool activate = false;
     {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(handle);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(handle);
+        if (!w)
             return FALSE;
-        }
         if (newClient.right < newClient.left)
             newClient.right = newClient.left;
         if (newClient.bottom < newClient.top)
@@ -239,12 +230,9 @@ BOOL showWindow(HWND handle, int command)
     bool maximised;
     bool child;
     {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(handle);
-        if (!w || isDesktop(w)) {
-            SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(handle, Reach::DesktopDenied);
+        if (!w)
             return FALSE;
-        }
         wasVisible = w->style & WS_VISIBLE;
         minimised = w->style & WS_MINIMIZE;
         maximised = w->style & WS_MAXIMIZE;
@@ -356,12 +344,9 @@ BOOL showWindow(HWND handle, int command)
 template<typename Read>
 BOOL readRect(HWND window, LPRECT rect, Read read)
 {
-    std::lock_guard guard(system().lock);
-    const Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window);
+    if (!w)
         return FALSE;
-    }
     if (!rect) {
         SetLastError(ERROR_NOACCESS);
         return FALSE;
@@ -372,13 +357,10 @@ BOOL readRect(HWND window, LPRECT rect, Read read)
 
 int mapPoints(HWND from, HWND to, LPPOINT points, UINT count)
 {
-    std::lock_guard guard(system().lock);
-    Window* source = from ? findWindow(from) : system().desktop.get();
-    Window* target = to ? findWindow(to) : system().desktop.get();
-    if (!source || !target) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow source(from, Reach::NullIsDesktop);
+    Window* target = source ? windowOrError(to, Reach::NullIsDesktop) : nullptr;
+    if (!target)
         return 0;
-    }
     const POINT a = clientOrigin(source);
     const POINT b = clientOrigin(target);
     const int dx = a.x - b.x;
@@ -399,10 +381,8 @@ BOOL mapOnePoint(HWND from, HWND to, HWND window, LPPOINT point)
         SetLastError(ERROR_NOACCESS);
         return FALSE;
     }
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!checkWindow(window))
         return FALSE;
-    }
     mapPoints(from, to, point, 1);
     return TRUE;
 }
@@ -505,12 +485,9 @@ HWND WINAPI WindowFromPoint(POINT point)
 
 HWND WINAPI ChildWindowFromPointEx(HWND parent, POINT point, UINT flags)
 {
-    std::lock_guard guard(system().lock);
-    Window* w = findWindow(parent);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(parent);
+    if (!w)
         return nullptr;
-    }
     if (!contains({ 0, 0, width(w->client), height(w->client) }, point))
         return nullptr;
     return childAt(w, point, flags);

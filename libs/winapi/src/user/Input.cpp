@@ -619,13 +619,10 @@ HWND WINAPI SetCapture(HWND window)
 {
     HWND previous;
     {
-        std::lock_guard guard(system().lock);
-        ThreadQueue& queue = currentQueue();
-        const Window* w = findWindow(window);
-        if (!w || !ownedByCurrentThread(*w)) {
-            SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+        const LockedWindow w(window, Reach::OwnThread);
+        if (!w)
             return nullptr;
-        }
+        ThreadQueue& queue = currentQueue();
         previous = queue.capture;
         if (previous == window)
             return previous;

@@ -18,6 +18,7 @@
 #include "gdi/FontEngine.h"
 #include "user/MenuTracking.h"
 #include "user/ClassicLook.h"
+#include "user/Menus.h"
 #include "user/NonClient.h"
 #include "user/State.h"
 
@@ -677,14 +678,10 @@ extern "C" BOOL WINAPI GetMenuItemRect(HWND window, HMENU menu, UINT item, LPREC
     }
     if (activeTracker && activeTracker->itemRect(menu, item, *rect))
         return TRUE;
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!checkWindow(window))
         return FALSE;
-    }
-    if (!IsMenu(menu)) {
-        SetLastError(ERROR_INVALID_MENU_HANDLE);
+    if (!checkMenu(menu))
         return FALSE;
-    }
     if (GetMenu(window) != menu)
         return FALSE;
     const std::vector<RECT> rects = barRects(window, readItems(menu));

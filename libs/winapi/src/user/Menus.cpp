@@ -69,6 +69,25 @@ Menu* menuOrError(HMENU handle)
     return menu;
 }
 
+// The system lock, held for as long as this lives, and the live menu a call
+// names: false (with the error set) when there is none.
+class LockedMenu {
+public:
+    explicit LockedMenu(HMENU handle)
+        : m_lock(system().lock)
+        , m_menu(menuOrError(handle))
+    {
+    }
+    LockedMenu(const LockedMenu&) = delete;
+    LockedMenu& operator=(const LockedMenu&) = delete;
+    operator Menu*() const { return m_menu; }
+    Menu* operator->() const { return m_menu; }
+
+private:
+    std::unique_lock<std::mutex> m_lock;
+    Menu* m_menu;
+};
+
 HMENU newMenu(bool popup)
 {
     auto menu = std::make_unique<Menu>();
@@ -246,8 +265,7 @@ void copyText(const std::string& text, LPSTR buffer, UINT& size)
 
 BOOL insertItem(HMENU handle, UINT position, bool byPosition, MenuItem item)
 {
-    std::lock_guard guard(system().lock);
-    Menu* menu = menuOrError(handle);
+    LockedMenu menu(handle);
     if (!menu)
         return FALSE;
     if (item.submenu && (!findMenu(item.submenu) || item.submenu == handle)) {
@@ -275,8 +293,7 @@ BOOL removeItem(HMENU handle, UINT position, UINT flags, bool destroySubmenu)
 {
     HMENU submenu = nullptr;
     {
-        std::lock_guard guard(system().lock);
-        Menu* menu = menuOrError(handle);
+        LockedMenu menu(handle);
         if (!menu)
             return FALSE;
         const Location at = locate(menu, position, flags);
@@ -334,6 +351,11 @@ bool takeMenuBarMark(HWND window, bool clear)
     return true;
 }
 
+bool checkMenu(HMENU menu)
+{
+    return LockedMenu(menu) != nullptr;
+}
+
 }
 
 namespace winapi::host {
@@ -370,8 +392,7 @@ BOOL WINAPI DestroyMenu(HMENU menu)
 {
     if (winapi::injectedFailure("DestroyMenu"))
         return FALSE;
-    std::lock_guard guard(system().lock);
-    if (!menuOrError(menu))
+    if (!LockedMenu(menu))
         return FALSE;
     destroyMenu(menu);
     return TRUE;
@@ -426,12 +447,9 @@ HMENU WINAPI LoadMenuIndirectA(const MENUTEMPLATEA* menuTemplate)
 
 HMENU WINAPI GetMenu(HWND window)
 {
-    std::lock_guard guard(system().lock);
-    const Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window);
+    if (!w)
         return nullptr;
-    }
     if (isChildWindow(*w) || !findMenu(w->menu))
         return nullptr;
     return w->menu;
@@ -442,12 +460,9 @@ BOOL WINAPI SetMenu(HWND window, HMENU menu)
     if (winapi::injectedFailure("SetMenu"))
         return FALSE;
     {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(window);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(window);
+        if (!w)
             return FALSE;
-        }
         if (isChildWindow(*w)) {
             SetLastError(ERROR_CHILD_WINDOW_MENU);
             return FALSE;
@@ -466,12 +481,9 @@ BOOL WINAPI DrawMenuBar(HWND window)
 {
     if (winapi::injectedFailure("DrawMenuBar"))
         return FALSE;
-    std::lock_guard guard(system().lock);
-    const Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window);
+    if (!w)
         return FALSE;
-    }
     if (!isChildWindow(*w) && findMenu(w->menu))
         markMenuBar(window);
     return TRUE;
@@ -479,8 +491,7 @@ BOOL WINAPI DrawMenuBar(HWND window)
 
 HMENU WINAPI GetSubMenu(HMENU menu, int position)
 {
-    std::lock_guard guard(system().lock);
-    Menu* m = menuOrError(menu);
+    LockedMenu m(menu);
     if (!m || position < 0 || static_cast<std::size_t>(position) >= m->items.size())
         return nullptr;
     return m->items[static_cast<std::size_t>(position)].submenu;
@@ -488,15 +499,13 @@ HMENU WINAPI GetSubMenu(HMENU menu, int position)
 
 int WINAPI GetMenuItemCount(HMENU menu)
 {
-    std::lock_guard guard(system().lock);
-    const Menu* m = menuOrError(menu);
+    const LockedMenu m(menu);
     return m ? static_cast<int>(m->items.size()) : -1;
 }
 
 UINT WINAPI GetMenuItemID(HMENU menu, int position)
 {
-    std::lock_guard guard(system().lock);
-    const Menu* m = menuOrError(menu);
+    const LockedMenu m(menu);
     if (!m || position < 0 || static_cast<std::size_t>(position) >= m->items.size())
         return static_cast<UINT>(-1);
     const MenuItem& item = m->items[static_cast<std::size_t>(position)];
@@ -505,8 +514,7 @@ UINT WINAPI GetMenuItemID(HMENU menu, int position)
 
 UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags)
 {
-    std::lock_guard guard(system().lock);
-    Menu* m = menuOrError(menu);
+    LockedMenu m(menu);
     const Location at = locate(m, item, flags);
     if (!at.menu)
         return static_cast<UINT>(-1);
@@ -524,8 +532,7 @@ BOOL WINAPI EnableMenuItem(HMENU menu, UINT item, UINT enable)
 {
     if (winapi::injectedFailure("EnableMenuItem"))
         return -1;
-    std::lock_guard guard(system().lock);
-    Menu* m = menuOrError(menu);
+    LockedMenu m(menu);
     const Location at = locate(m, item, enable);
     if (!at.menu)
         return -1;
@@ -539,8 +546,7 @@ DWORD WINAPI CheckMenuItem(HMENU menu, UINT item, UINT check)
 {
     if (winapi::injectedFailure("CheckMenuItem"))
         return static_cast<DWORD>(-1);
-    std::lock_guard guard(system().lock);
-    Menu* m = menuOrError(menu);
+    LockedMenu m(menu);
     const Location at = locate(m, item, check);
     if (!at.menu)
         return static_cast<DWORD>(-1);
@@ -552,8 +558,7 @@ DWORD WINAPI CheckMenuItem(HMENU menu, UINT item, UINT check)
 
 int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int bufferSize, UINT flags)
 {
-    std::lock_guard guard(system().lock);
-    Menu* m = menuOrError(menu);
+    LockedMenu m(menu);
     const Location at = locate(m, item, flags);
     if (!at.menu)
         return 0;
@@ -640,10 +645,8 @@ BOOL WINAPI SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEM
     const Location at = locateItem(menu, item, byPosition);
     if (!at.menu)
         return FALSE;
-    if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu && !findMenu(info->hSubMenu)) {
-        SetLastError(ERROR_INVALID_MENU_HANDLE);
+    if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu && !menuOrError(info->hSubMenu))
         return FALSE;
-    }
     applyInfo(at.menu->items[at.index], *info);
     return TRUE;
 }

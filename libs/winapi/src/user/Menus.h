@@ -5,6 +5,10 @@
 
 namespace winapi::user {
 
+// No lock held. Whether the handle names a live menu, with the error set
+// when not.
+bool checkMenu(HMENU menu);
+
 // Lock held. Whether a menu holds an item with the command (in it or in
 // its submenus); `popup` is then the submenu of the menu bar that holds
 // it (null when the menu itself does) and `position` that submenu's place.

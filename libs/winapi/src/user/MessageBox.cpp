@@ -227,10 +227,8 @@ extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT 
 {
     if (winapi::injectedFailure("MessageBoxA"))
         return 0;
-    if (owner && !IsWindow(owner)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (owner && !checkWindow(owner))
         return 0;
-    }
     BoxState state;
     state.type = type;
     state.buttons = buttonsFor(type);

@@ -82,10 +82,8 @@ bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_pt
     return true;
 }
 
-std::shared_ptr<ThreadQueue> foreignQueue(HWND window, bool& valid)
+std::shared_ptr<ThreadQueue> foreignQueue(const Window* w)
 {
-    Window* w = findWindow(window);
-    valid = w != nullptr;
     if (!w || ownedByCurrentThread(*w))
         return nullptr;
     return w->queue;
@@ -135,10 +133,8 @@ bool dueTimer(ThreadQueue& queue, MSG& message, HWND filter, UINT filterMin, UIN
 int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags, bool wait)
 {
     const bool remove = flags & PM_REMOVE;
-    if (filter && filter != reinterpret_cast<HWND>(-1) && !IsWindow(filter)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (filter && filter != reinterpret_cast<HWND>(-1) && !checkWindow(filter))
         return -1;
-    }
     const bool paintWanted
         = (filterMin == 0 && filterMax == 0) || (filterMin <= WM_PAINT && WM_PAINT <= filterMax);
     for (;;) {
@@ -223,8 +219,7 @@ std::optional<LRESULT> forwardToOwner(HWND window, const std::function<LRESULT()
     std::shared_ptr<ThreadQueue> target;
     {
         std::lock_guard guard(system().lock);
-        bool valid;
-        target = foreignQueue(window, valid);
+        target = foreignQueue(findWindow(window));
         if (!target)
             return std::nullopt;
     }
@@ -358,11 +353,9 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             post(*top->queue, top->handle, message, wParam, lParam);
         return TRUE;
     }
-    Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = windowOrError(window);
+    if (!w)
         return FALSE;
-    }
     if (isDesktop(w))
         return TRUE;
     return post(*w->queue, window, message, wParam, lParam);
@@ -396,18 +389,14 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     std::shared_ptr<Window> keep;
     WNDPROC procedure = nullptr;
     {
-        std::lock_guard guard(system().lock);
-        const WindowEntry* entry = system().windows.find(window);
-        if (!entry || entry->window->phase == Window::Phase::Gone) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        const LockedWindow w(window);
+        if (!w)
             return 0;
-        }
-        if (ownedByCurrentThread(*entry->window)) {
-            // The common case, a window of this thread, in one look.
-            keep = entry->window;
+        if (ownedByCurrentThread(*w)) {
+            keep = sharedWindow(window);
             procedure = keep->procedure;
         } else {
-            target = entry->window->queue;
+            target = w->queue;
         }
     }
     if (!target)
@@ -422,13 +411,10 @@ LRESULT WINAPI SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPA
 {
     std::shared_ptr<ThreadQueue> target;
     {
-        std::lock_guard guard(system().lock);
-        bool valid;
-        target = foreignQueue(window, valid);
-        if (!valid) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        const LockedWindow w(window);
+        if (!w)
             return 0;
-        }
+        target = foreignQueue(w);
     }
     LRESULT answer;
     if (!target) {
@@ -450,13 +436,10 @@ BOOL WINAPI SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM 
 {
     std::shared_ptr<ThreadQueue> target;
     {
-        std::lock_guard guard(system().lock);
-        bool valid;
-        target = foreignQueue(window, valid);
-        if (!valid) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        const LockedWindow w(window);
+        if (!w)
             return FALSE;
-        }
+        target = foreignQueue(w);
         if (target) {
             // Nobody waits for these, so they are bounded like posted messages.
             if (target->incoming.size() >= maxPosted) {
@@ -517,12 +500,9 @@ LRESULT WINAPI DispatchMessageA(const MSG* message)
     if (!message->hwnd)
         return 0;
     {
-        std::lock_guard guard(system().lock);
-        const Window* w = findWindow(message->hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(message->hwnd);
+        if (!w)
             return 0;
-        }
         if (!ownedByCurrentThread(*w)) {
             SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
             return 0;
@@ -572,15 +552,8 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proced
         return 0;
     std::lock_guard guard(system().lock);
     if (window) {
-        const Window* w = findWindow(window);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        if (!windowOrError(window, Reach::OwnThread))
             return 0;
-        }
-        if (!ownedByCurrentThread(*w)) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return 0;
-        }
     }
     ThreadQueue& queue = currentQueue();
     const DWORD interval = std::clamp<DWORD>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);

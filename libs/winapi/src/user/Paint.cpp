@@ -174,23 +174,18 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase)
         }
         return TRUE;
     }
-    Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = windowOrError(window);
+    if (!w)
         return FALSE;
-    }
     invalidate(w, rect, erase != FALSE, true);
     return TRUE;
 }
 
 BOOL WINAPI ValidateRect(HWND window, const RECT* rect)
 {
-    std::lock_guard guard(system().lock);
-    Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window);
+    if (!w)
         return FALSE;
-    }
     validate(w, rect);
     return TRUE;
 }
@@ -199,12 +194,9 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase)
 {
     bool pending;
     {
-        std::lock_guard guard(system().lock);
-        const Window* w = findWindow(window);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(window);
+        if (!w)
             return FALSE;
-        }
         if (rect)
             *rect = w->update;
         pending = !isEmpty(w->update);
@@ -216,10 +208,8 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase)
 
 BOOL WINAPI UpdateWindow(HWND window)
 {
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!checkWindow(window))
         return FALSE;
-    }
     updateNow(window, true);
     return TRUE;
 }
@@ -227,12 +217,9 @@ BOOL WINAPI UpdateWindow(HWND window)
 BOOL WINAPI RedrawWindow(HWND window, const RECT* rect, HRGN, UINT flags)
 {
     {
-        std::lock_guard guard(system().lock);
-        Window* w = window ? findWindow(window) : system().desktop.get();
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(window, Reach::NullIsDesktop);
+        if (!w)
             return FALSE;
-        }
         const bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
         if (flags & RDW_INVALIDATE) {
             if (isDesktop(w)) {
@@ -279,12 +266,9 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint)
     bool erase;
     bool frame;
     {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(window);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(window);
+        if (!w)
             return nullptr;
-        }
         paint->rcPaint = w->update;
         erase = w->erase;
         frame = w->frameUpdate;

@@ -170,6 +170,33 @@ Window* findWindow(HWND handle)
     return entry->window.get();
 }
 
+Window* windowOrError(HWND handle, Reach reach)
+{
+    Window* w = !handle && reach == Reach::NullIsDesktop ? system().desktop.get() : findWindow(handle);
+    DWORD error = 0;
+    if (!w)
+        error = ERROR_INVALID_WINDOW_HANDLE;
+    else if ((reach == Reach::NotDesktop && isDesktop(w)) || (reach == Reach::NotDestroying && w->phase == Window::Phase::Destroying))
+        error = ERROR_INVALID_WINDOW_HANDLE;
+    else if ((reach == Reach::DesktopDenied && isDesktop(w)) || (reach == Reach::OwnThread && !ownedByCurrentThread(*w)))
+        error = ERROR_ACCESS_DENIED;
+    if (!error)
+        return w;
+    SetLastError(error);
+    return nullptr;
+}
+
+bool checkWindow(HWND handle)
+{
+    return static_cast<bool>(LockedWindow(handle));
+}
+
+LockedWindow::LockedWindow(HWND handle, Reach reach)
+    : m_lock(system().lock)
+    , m_window(windowOrError(handle, reach))
+{
+}
+
 std::shared_ptr<Window> sharedWindow(HWND handle)
 {
     const WindowEntry* entry = system().windows.find(handle);

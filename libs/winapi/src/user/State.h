@@ -244,6 +244,40 @@ ThreadQueue* queueOfThread(DWORD threadId);
 bool ownedByCurrentThread(const Window& window);
 std::shared_ptr<WindowClass> findClass(LPCSTR nameOrAtom);
 
+// ---- Reaching a live window --------------------------------------------
+// What a call takes for its window, beyond the handle of a live one.
+enum class Reach {
+    Any,           // any live window, the desktop included
+    NullIsDesktop, // as Any, and a null handle names the desktop
+    NotDesktop,    // the desktop is no window here
+    DesktopDenied, // the desktop refused with ERROR_ACCESS_DENIED
+    OwnThread,     // another thread's window refused with ERROR_ACCESS_DENIED
+    NotDestroying, // a window being destroyed is no window here
+};
+// Lock held. The live window a call names, or null with the thread's last
+// error saying why (ERROR_INVALID_WINDOW_HANDLE when there is none).
+Window* windowOrError(HWND handle, Reach reach = Reach::Any);
+// No lock held. Whether the handle names a live window, with the error set
+// when not; for calls that go on without the lock.
+bool checkWindow(HWND handle);
+
+// The system lock, held for as long as this lives, and the live window a
+// call names: false (with the error set) when there is none.
+class LockedWindow {
+public:
+    explicit LockedWindow(HWND handle, Reach reach = Reach::Any);
+    LockedWindow(const LockedWindow&) = delete;
+    LockedWindow& operator=(const LockedWindow&) = delete;
+    operator Window*() const { return m_window; }
+    Window* get() const { return m_window; }
+    Window* operator->() const { return m_window; }
+    Window& operator*() const { return *m_window; }
+
+private:
+    std::unique_lock<std::mutex> m_lock;
+    Window* m_window;
+};
+
 // ---- Tree and geometry (lock held) ------------------------------------
 bool isChildWindow(const Window& window); // WS_CHILD and a real parent
 Window* topLevelOf(Window* window);       // the window itself for top-level windows

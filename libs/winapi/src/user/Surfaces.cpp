@@ -113,15 +113,12 @@ const bool registered = [] {
     return true;
 }();
 
-HDC makeDc(HWND window, bool wholeWindow, const gdi::Region* limit, DWORD error)
+HDC makeDc(HWND window, bool wholeWindow, const gdi::Region* limit)
 {
     {
-        std::lock_guard guard(system().lock);
-        Window* w = window ? findWindow(window) : system().desktop.get();
-        if (!w) {
-            SetLastError(error);
+        const LockedWindow w(window, Reach::NullIsDesktop);
+        if (!w)
             return nullptr;
-        }
         window = w->handle;
     }
     auto dc = gdi::newDc(gdi::DcKind::Window);
@@ -167,9 +164,9 @@ void fitSurface(Window* w)
 HDC makeWindowDC(HWND window, bool wholeWindow, const RECT* limit)
 {
     if (!limit)
-        return makeDc(window, wholeWindow, nullptr, ERROR_INVALID_WINDOW_HANDLE);
+        return makeDc(window, wholeWindow, nullptr);
     const gdi::Region region(*limit);
-    return makeDc(window, wholeWindow, &region, ERROR_INVALID_WINDOW_HANDLE);
+    return makeDc(window, wholeWindow, &region);
 }
 
 }
@@ -183,14 +180,14 @@ HDC WINAPI GetDC(HWND window)
 {
     if (injectedFailure("GetDC"))
         return nullptr;
-    return makeDc(window, false, nullptr, ERROR_INVALID_WINDOW_HANDLE);
+    return makeDc(window, false, nullptr);
 }
 
 HDC WINAPI GetWindowDC(HWND window)
 {
     if (injectedFailure("GetWindowDC"))
         return nullptr;
-    return makeDc(window, true, nullptr, ERROR_INVALID_WINDOW_HANDLE);
+    return makeDc(window, true, nullptr);
 }
 
 HDC WINAPI GetDCEx(HWND window, HRGN clip, DWORD flags)
@@ -210,7 +207,7 @@ HDC WINAPI GetDCEx(HWND window, HRGN clip, DWORD flags)
             }
         }
     }
-    return makeDc(window, flags & DCX_WINDOW, limit ? &*limit : nullptr, ERROR_INVALID_WINDOW_HANDLE);
+    return makeDc(window, flags & DCX_WINDOW, limit ? &*limit : nullptr);
 }
 
 int WINAPI ReleaseDC(HWND, HDC dc)

@@ -104,12 +104,9 @@ BOOL destroyWindow(HWND handle)
     bool child;
     bool visible;
     {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(handle);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(handle);
+        if (!w)
             return FALSE;
-        }
         if (isDesktop(w)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
@@ -290,12 +287,9 @@ bool writeWindowValue(Window& w, int index, std::size_t size, LONG_PTR value)
 
 LONG_PTR getWindowValue(HWND window, int index, std::size_t size)
 {
-    std::lock_guard guard(system().lock);
-    const Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window);
+    if (!w)
         return 0;
-    }
     LONG_PTR value = 0;
     if (!readWindowValue(*w, index, size, value)) {
         SetLastError(ERROR_INVALID_INDEX);
@@ -310,12 +304,9 @@ LONG_PTR setWindowValue(HWND window, int index, std::size_t size, LONG_PTR value
         return 0;
     LONG_PTR previous = 0;
     {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(window);
-        if (!w || isDesktop(w)) {
-            SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(window, Reach::DesktopDenied);
+        if (!w)
             return 0;
-        }
         if (!readWindowValue(*w, index, size, previous)) {
             SetLastError(ERROR_INVALID_INDEX);
             return 0;
@@ -330,12 +321,9 @@ LONG_PTR setWindowValue(HWND window, int index, std::size_t size, LONG_PTR value
     STYLESTRUCT change { static_cast<DWORD>(previous), static_cast<DWORD>(value) };
     SendMessageA(window, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
     {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(window);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(window);
+        if (!w)
             return 0;
-        }
         writeWindowValue(*w, index, size, static_cast<LONG>(change.styleNew));
     }
     SendMessageA(window, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
@@ -376,17 +364,13 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
                 SetLastError(ERROR_TLW_WITH_WSCHILD);
                 return nullptr;
             }
-            parentWindow = findWindow(parent);
-            if (!parentWindow || parentWindow->phase == Window::Phase::Destroying) {
-                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            parentWindow = windowOrError(parent, Reach::NotDestroying);
+            if (!parentWindow)
                 return nullptr;
-            }
         } else if (parent) {
-            Window* given = findWindow(parent);
-            if (!given) {
-                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            Window* given = windowOrError(parent);
+            if (!given)
                 return nullptr;
-            }
             owner = isDesktop(given) ? nullptr : topLevelOf(given);
         }
         if (s.windows.size() >= maxWindows) {
@@ -586,12 +570,9 @@ BOOL WINAPI IsChild(HWND parent, HWND window)
 
 HWND WINAPI GetParent(HWND window)
 {
-    std::lock_guard guard(system().lock);
-    const Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window);
+    if (!w)
         return nullptr;
-    }
     if (isChildWindow(*w))
         return w->parent->handle;
     if ((w->style & WS_POPUP) && w->owner)
@@ -601,13 +582,9 @@ HWND WINAPI GetParent(HWND window)
 
 HWND WINAPI GetAncestor(HWND window, UINT kind)
 {
-    std::lock_guard guard(system().lock);
-    Window* w = findWindow(window);
-    if (!w || isDesktop(w)) {
-        if (!w)
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window);
+    if (!w || isDesktop(w))
         return nullptr;
-    }
     switch (kind) {
     case GA_PARENT: return w->parent ? w->parent->handle : nullptr;
     case GA_ROOT: return topLevelOf(w)->handle;
@@ -623,13 +600,10 @@ HWND WINAPI GetAncestor(HWND window, UINT kind)
 
 HWND WINAPI SetParent(HWND window, HWND newParent)
 {
-    std::lock_guard guard(system().lock);
-    Window* w = findWindow(window);
-    Window* parent = newParent ? findWindow(newParent) : system().desktop.get();
-    if (!w || !parent || isDesktop(w)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window, Reach::NotDesktop);
+    Window* parent = w ? windowOrError(newParent, Reach::NullIsDesktop) : nullptr;
+    if (!parent)
         return nullptr;
-    }
     if (parent == w || isDescendant(w, parent)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -641,12 +615,9 @@ HWND WINAPI SetParent(HWND window, HWND newParent)
 
 HWND WINAPI GetWindow(HWND window, UINT command)
 {
-    std::lock_guard guard(system().lock);
-    Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window);
+    if (!w)
         return nullptr;
-    }
     const auto& siblings = w->parent ? w->parent->children : std::vector<Window*> {};
     const auto position = std::find(siblings.begin(), siblings.end(), w);
     switch (command) {
@@ -703,10 +674,11 @@ BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM parameter
 {
     std::vector<HWND> handles;
     {
-        std::lock_guard guard(system().lock);
-        Window* w = parent ? findWindow(parent) : system().desktop.get();
-        if (!w || !callback) {
-            SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(parent, Reach::NullIsDesktop);
+        if (!w)
+            return FALSE;
+        if (!callback) {
+            SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
         // Without a parent it is EnumWindows: the top-level windows alone.
@@ -754,12 +726,9 @@ BOOL WINAPI EnumThreadWindows(DWORD threadId, WNDENUMPROC callback, LPARAM param
 
 DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD processId)
 {
-    std::lock_guard guard(system().lock);
-    const Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window);
+    if (!w)
         return 0;
-    }
     if (processId)
         *processId = GetCurrentProcessId();
     return w->queue ? w->queue->threadId : 0;
@@ -791,12 +760,9 @@ WORD WINAPI GetWindowWord(HWND window, int index)
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }
-    std::lock_guard guard(system().lock);
-    const Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window);
+    if (!w)
         return 0;
-    }
     if (static_cast<std::size_t>(index) + sizeof(WORD) > w->extra.size()) {
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
@@ -812,12 +778,9 @@ WORD WINAPI SetWindowWord(HWND window, int index, WORD value)
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }
-    std::lock_guard guard(system().lock);
-    Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window);
+    if (!w)
         return 0;
-    }
     if (static_cast<std::size_t>(index) + sizeof(WORD) > w->extra.size()) {
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
@@ -848,20 +811,16 @@ int WINAPI GetWindowTextA(HWND window, LPSTR buffer, int bufferSize)
     if (!buffer || bufferSize <= 0)
         return 0;
     buffer[0] = '\0';
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!checkWindow(window))
         return 0;
-    }
     return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(bufferSize),
         reinterpret_cast<LPARAM>(buffer)));
 }
 
 int WINAPI GetWindowTextLengthA(HWND window)
 {
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!checkWindow(window))
         return 0;
-    }
     return static_cast<int>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0));
 }
 
@@ -869,21 +828,16 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
 {
     if (winapi::injectedFailure("SetWindowTextA"))
         return FALSE;
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!checkWindow(window))
         return FALSE;
-    }
     return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) > 0 ? TRUE : FALSE;
 }
 
 int WINAPI GetDlgCtrlID(HWND window)
 {
-    std::lock_guard guard(system().lock);
-    const Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window);
+    if (!w)
         return 0;
-    }
     return isChildWindow(*w) ? static_cast<int>(w->id) : 0;
 }
 
@@ -895,12 +849,9 @@ BOOL WINAPI IsWindowVisible(HWND window)
 
 BOOL WINAPI IsWindowEnabled(HWND window)
 {
-    std::lock_guard guard(system().lock);
-    const Window* w = findWindow(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    LockedWindow w(window);
+    if (!w)
         return FALSE;
-    }
     return (w->style & WS_DISABLED) ? FALSE : TRUE;
 }
 
