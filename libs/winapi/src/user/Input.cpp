@@ -1,19 +1,8 @@
 // Keyboard and mouse input: raw events as a device (or a test through the
-// host) produces them, their routing when a thread reads them, the
-// keyboard state behind GetKeyState, characters from key strokes
-// (TranslateMessage, US layout), the mouse capture and the cursor.
-//
-// Routing a mouse event, in the platform's steps:
-//  1. The event goes to the thread of the window under the point (or of
-//     the window that has the capture).
-//  2. When the thread reads it, WM_NCHITTEST tells which part was hit;
-//     HTTRANSPARENT passes the point to the window beneath, of the same
-//     thread, and a disabled window answers HTERROR without being asked.
-//  3. A button press on a window of an inactive top-level window sends
-//     WM_MOUSEACTIVATE; its answer activates (WA_CLICKACTIVE) and may eat
-//     the click.
-//  4. WM_SETCURSOR goes to the window, then the client or non-client
-//     message; a second press soon enough becomes a double click.
+// host) produces them, their routing when a thread reads them (takeInput,
+// step by step), the keyboard state behind GetKeyState, characters from
+// key strokes (TranslateMessage, US layout), the mouse capture and the
+// cursor.
 #include "user/Input.h"
 
 #include "user/State.h"
@@ -344,171 +333,254 @@ void injectWheel(int delta, POINT point)
     queue->arrive();
 }
 
+namespace {
+
+// An event taken out of the thread's input, and its place there, where it
+// goes back when the reader only peeks.
+struct TakenEvent {
+    InputEvent event;
+    std::size_t position { 0 };
+};
+
+// Lock held. Events for windows that are gone are dropped on the way.
+void dropEventsOfGoneWindows(ThreadQueue& queue)
+{
+    queue.input.erase(std::remove_if(queue.input.begin(), queue.input.end(),
+                          [](const InputEvent& e) {
+                              return !isKeyboardMessage(e.message.message) && !findWindow(e.target);
+                          }),
+        queue.input.end());
+}
+
+// Lock held. Takes out the first event whose message the filter accepts,
+// for the window it goes to now (a mouse event in either of its forms).
+bool takeFirstAccepted(ThreadQueue& queue, HWND filter, UINT filterMin, UINT filterMax, TakenEvent& taken)
+{
+    const auto found = std::find_if(queue.input.begin(), queue.input.end(), [&](const InputEvent& e) {
+        UINT m = e.message.message;
+        if (isKeyboardMessage(m)) {
+            HWND target = keyboardTarget(queue, m);
+            return filterAccepts(target, m, filter, filterMin, filterMax);
+        }
+        return findWindow(e.target)
+            && (filterAccepts(e.target, m, filter, filterMin, filterMax)
+                || (hasNonClientForm(m) && filterAccepts(e.target, m - nonClientOffset, filter, filterMin, filterMax)));
+    });
+    if (found == queue.input.end())
+        return false;
+    taken.event = *found;
+    taken.position = static_cast<std::size_t>(found - queue.input.begin());
+    queue.input.erase(found);
+    return true;
+}
+
+// Lock held. The keyboard path: the event goes to the focus of the moment
+// it is read (keyboardTarget); reading it sets the thread's key state and
+// whether Alt (or F10) went down alone, whose release opens the menu bar.
+void routeKey(ThreadQueue& queue, const TakenEvent& taken, MSG& out, bool remove)
+{
+    const InputEvent& event = taken.event;
+    UINT message = event.message.message;
+    const HWND window = keyboardTarget(queue, message);
+    out = event.message;
+    out.hwnd = window;
+    out.message = message;
+    if (!remove) {
+        queue.input.insert(queue.input.begin() + static_cast<std::ptrdiff_t>(taken.position), event);
+        return;
+    }
+    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    if (message != WM_CHAR && message != WM_SYSCHAR)
+        updateKeys(queue.keys, event.key ? event.key : static_cast<UINT>(event.message.wParam), down);
+    if (down) {
+        const WPARAM key = event.message.wParam;
+        const bool repeat = event.message.lParam & (1 << 30);
+        if (key == VK_MENU || key == VK_F10)
+            queue.menuKeyAlone = queue.menuKeyAlone || !repeat;
+        else
+            queue.menuKeyAlone = false;
+    }
+    queue.messageTime = out.time;
+    queue.messagePos = out.pt;
+}
+
+// Where a mouse event lands: the window and the part of it hit.
+struct MouseTarget {
+    HWND window { nullptr };
+    LRESULT hit { HTCLIENT };
+    bool captured { false };
+};
+
+// No lock held. Capture and hit testing: the window with the capture takes
+// the event as HTCLIENT without being asked. Otherwise WM_NCHITTEST says
+// which part was hit; HTTRANSPARENT passes the point to the window
+// beneath, of the same thread, and a disabled window answers HTERROR
+// without being asked.
+MouseTarget hitTest(const InputEvent& event)
+{
+    MouseTarget target { event.target };
+    const POINT point = event.message.pt;
+    bool disabled;
+    {
+        std::lock_guard guard(system().lock);
+        target.captured = currentQueue().capture == target.window;
+        const Window* w = findWindow(target.window);
+        disabled = w && (w->style & WS_DISABLED);
+    }
+    if (target.captured)
+        return target;
+    std::vector<HWND> transparent;
+    for (;;) {
+        target.hit = disabled ? HTERROR
+                              : SendMessageA(target.window, WM_NCHITTEST, 0,
+                                  MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+        if (target.hit != HTTRANSPARENT)
+            return target;
+        // On to the window beneath: a sibling lower in the z-order (the
+        // buttons a group box frames) or else the parent.
+        transparent.push_back(target.window);
+        std::lock_guard guard(system().lock);
+        Window* beneath = findWindow(windowUnderPoint(point, transparent));
+        if (!beneath || !ownedByCurrentThread(*beneath)) {
+            target.hit = HTNOWHERE;
+            return target;
+        }
+        target.window = beneath->handle;
+        disabled = beneath->style & WS_DISABLED;
+    }
+}
+
+// No lock held. A peeked mouse event goes back to its place.
+void putBack(const TakenEvent& taken)
+{
+    std::lock_guard guard(system().lock);
+    auto& input = currentQueue().input;
+    input.insert(input.begin() + static_cast<std::ptrdiff_t>(std::min(taken.position, input.size())), taken.event);
+}
+
+// No lock held. Mouse activation: a button press on a window of an inactive
+// top-level window sends WM_MOUSEACTIVATE; its answer activates the
+// top-level window (WA_CLICKACTIVE) and may eat the click (true).
+bool mouseActivate(const MouseTarget& target, UINT message)
+{
+    if (!isButtonDown(message) || target.captured || target.hit == HTERROR)
+        return false;
+    const HWND top = GetAncestor(target.window, GA_ROOT);
+    if (!top || top == GetActiveWindow())
+        return false;
+    const LRESULT answer = SendMessageA(target.window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+        MAKELPARAM(static_cast<WORD>(target.hit), static_cast<WORD>(message)));
+    if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)
+        activateWindow(top, WA_CLICKACTIVE, true);
+    return answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
+}
+
+// No lock held. WM_SETCURSOR goes to the window before the mouse message
+// itself, unless the window has the capture.
+void setCursorMessage(const MouseTarget& target, UINT message)
+{
+    if (!target.captured)
+        SendMessageA(target.window, WM_SETCURSOR, reinterpret_cast<WPARAM>(target.window),
+            MAKELPARAM(static_cast<WORD>(target.hit), static_cast<WORD>(message)));
+}
+
+// Lock held. Double-click detection, on reading a button press: a second
+// press of the same button on the same window, soon and near enough after
+// the first, is a double click where the window takes them (a class with
+// CS_DBLCLKS, or the non-client area); a third press starts over.
+bool detectDoubleClick(ThreadQueue& queue, HWND window, const Window& w, const InputEvent& event, UINT message,
+    bool client)
+{
+    const POINT point = event.message.pt;
+    const int dx = std::abs(point.x - queue.lastDownPoint.x);
+    const int dy = std::abs(point.y - queue.lastDownPoint.y);
+    const bool twice = queue.lastDownMessage == message && queue.lastDownWindow == window
+        && event.message.time - queue.lastDownTime <= GetDoubleClickTime()
+        && dx <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 && dy <= GetSystemMetrics(SM_CYDOUBLECLK) / 2
+        && !queue.lastWasDoubleClick;
+    const bool classWants = !client || (w.windowClass->style & CS_DBLCLKS);
+    queue.lastWasDoubleClick = twice && classWants;
+    queue.lastDownMessage = message;
+    queue.lastDownWindow = window;
+    queue.lastDownTime = event.message.time;
+    queue.lastDownPoint = point;
+    return queue.lastWasDoubleClick;
+}
+
+enum class Reading { Taken, Nothing, Again };
+
+// No lock held. The client or non-client mouse message that the window
+// receives: the client form with client coordinates and the key state, or
+// the non-client form with screen coordinates and the part hit.
+Reading mouseMessage(const TakenEvent& taken, const MouseTarget& target, HWND filter, UINT filterMin, UINT filterMax,
+    bool remove, MSG& out)
+{
+    const InputEvent& event = taken.event;
+    const UINT message = event.message.message;
+    const POINT point = event.message.pt;
+    std::lock_guard guard(system().lock);
+    ThreadQueue& queue = currentQueue();
+    Window* w = findWindow(target.window);
+    if (!w)
+        return Reading::Again;
+    const bool client = target.hit == HTCLIENT || !hasNonClientForm(message);
+    UINT final = client ? message : message - nonClientOffset;
+    const WPARAM wParam = client ? event.message.wParam : static_cast<WPARAM>(target.hit);
+    const POINT origin = client ? clientOrigin(w) : POINT {};
+    const LPARAM lParam = MAKELPARAM(static_cast<WORD>(point.x - origin.x), static_cast<WORD>(point.y - origin.y));
+    if (remove && isButtonDown(message)) {
+        queue.menuKeyAlone = false;
+        if (detectDoubleClick(queue, target.window, *w, event, message, client))
+            final += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+    }
+    if (!filterAccepts(target.window, final, filter, filterMin, filterMax))
+        return remove ? Reading::Again : Reading::Nothing;
+    out = MSG { target.window, final, wParam, lParam, event.message.time, point };
+    if (remove) {
+        queue.messageTime = out.time;
+        queue.messagePos = point;
+        // The buttons' state as of this message.
+        updateKeys(queue.keys, VK_LBUTTON, event.message.wParam & MK_LBUTTON);
+        updateKeys(queue.keys, VK_RBUTTON, event.message.wParam & MK_RBUTTON);
+        updateKeys(queue.keys, VK_MBUTTON, event.message.wParam & MK_MBUTTON);
+    }
+    return Reading::Taken;
+}
+
+}
+
+// Input is queued, when it happens, for the thread of the window under the
+// point (or with the capture; keyboard input for the foreground thread),
+// and routed here when that thread reads it, in the platform's steps.
 bool takeInput(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
 {
     for (;;) {
-        InputEvent event;
-        HWND window;
-        UINT message;
-        std::size_t position;
+        TakenEvent taken;
         {
             std::lock_guard guard(system().lock);
             ThreadQueue& queue = currentQueue();
-            // Events for windows that are gone are dropped on the way.
-            queue.input.erase(std::remove_if(queue.input.begin(), queue.input.end(),
-                                  [](const InputEvent& e) {
-                                      return !isKeyboardMessage(e.message.message) && !findWindow(e.target);
-                                  }),
-                queue.input.end());
-            const auto found = std::find_if(queue.input.begin(), queue.input.end(), [&](const InputEvent& e) {
-                UINT m = e.message.message;
-                if (isKeyboardMessage(m)) {
-                    HWND target = keyboardTarget(queue, m);
-                    return filterAccepts(target, m, filter, filterMin, filterMax);
-                }
-                return findWindow(e.target)
-                    && (filterAccepts(e.target, m, filter, filterMin, filterMax)
-                        || (hasNonClientForm(m)
-                            && filterAccepts(e.target, m - nonClientOffset, filter, filterMin, filterMax)));
-            });
-            if (found == queue.input.end())
+            dropEventsOfGoneWindows(queue);
+            if (!takeFirstAccepted(queue, filter, filterMin, filterMax, taken))
                 return false;
-            event = *found;
-            position = static_cast<std::size_t>(found - queue.input.begin());
-            queue.input.erase(found);
-
-            if (isKeyboardMessage(event.message.message)) {
-                message = event.message.message;
-                window = keyboardTarget(queue, message);
-                out = event.message;
-                out.hwnd = window;
-                out.message = message;
-                if (remove) {
-                    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-                    if (message != WM_CHAR && message != WM_SYSCHAR)
-                        updateKeys(queue.keys, event.key ? event.key : static_cast<UINT>(event.message.wParam), down);
-                    if (down) {
-                        const WPARAM key = event.message.wParam;
-                        const bool repeat = event.message.lParam & (1 << 30);
-                        if (key == VK_MENU || key == VK_F10)
-                            queue.menuKeyAlone = queue.menuKeyAlone || !repeat;
-                        else
-                            queue.menuKeyAlone = false;
-                    }
-                    queue.messageTime = out.time;
-                    queue.messagePos = out.pt;
-                } else {
-                    queue.input.insert(queue.input.begin() + static_cast<std::ptrdiff_t>(position), event);
-                }
+            if (isKeyboardMessage(taken.event.message.message)) {
+                routeKey(queue, taken, out, remove);
                 return true;
             }
         }
-
         // A mouse event: hit test, activation and cursor, outside the lock.
-        window = event.target;
-        const POINT point = event.message.pt;
-        bool captured;
-        bool disabled;
-        {
-            std::lock_guard guard(system().lock);
-            captured = currentQueue().capture == window;
-            const Window* w = findWindow(window);
-            disabled = w && (w->style & WS_DISABLED);
-        }
-        LRESULT hit = HTCLIENT;
-        if (!captured) {
-            std::vector<HWND> transparent;
-            for (;;) {
-                hit = disabled ? HTERROR
-                               : SendMessageA(window, WM_NCHITTEST, 0,
-                                   MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
-                if (hit != HTTRANSPARENT)
-                    break;
-                // On to the window beneath: a sibling lower in the z-order
-                // (the buttons a group box frames) or else the parent.
-                transparent.push_back(window);
-                std::lock_guard guard(system().lock);
-                Window* beneath = findWindow(windowUnderPoint(point, transparent));
-                if (!beneath || !ownedByCurrentThread(*beneath)) {
-                    hit = HTNOWHERE;
-                    break;
-                }
-                window = beneath->handle;
-                disabled = beneath->style & WS_DISABLED;
-            }
-        }
-        message = event.message.message;
+        const MouseTarget target = hitTest(taken.event);
+        const UINT message = taken.event.message.message;
         if (!remove) {
-            std::lock_guard guard(system().lock);
-            auto& input = currentQueue().input;
-            input.insert(input.begin() + static_cast<std::ptrdiff_t>(std::min(position, input.size())), event);
+            putBack(taken);
         } else {
-            bool eat = false;
-            if (isButtonDown(message) && !captured && hit != HTERROR) {
-                const HWND top = GetAncestor(window, GA_ROOT);
-                if (top && top != GetActiveWindow()) {
-                    const LRESULT answer = SendMessageA(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
-                        MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
-                    if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)
-                        activateWindow(top, WA_CLICKACTIVE, true);
-                    eat = answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
-                }
-            }
-            if (!captured)
-                SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
-                    MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
-            if (eat || hit == HTERROR || !IsWindow(window))
+            const bool eaten = mouseActivate(target, message);
+            setCursorMessage(target, message);
+            if (eaten || target.hit == HTERROR || !IsWindow(target.window))
                 continue;
         }
-
-        std::lock_guard guard(system().lock);
-        ThreadQueue& queue = currentQueue();
-        Window* w = findWindow(window);
-        if (!w)
-            continue;
-        const bool client = hit == HTCLIENT || !hasNonClientForm(message);
-        UINT final = client ? message : message - nonClientOffset;
-        WPARAM wParam = client ? event.message.wParam : static_cast<WPARAM>(hit);
-        LPARAM lParam;
-        if (client) {
-            const POINT origin = clientOrigin(w);
-            lParam = MAKELPARAM(static_cast<WORD>(point.x - origin.x), static_cast<WORD>(point.y - origin.y));
-        } else {
-            lParam = MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
-        }
-        if (remove && isButtonDown(message))
-            queue.menuKeyAlone = false;
-        if (remove && isButtonDown(message)) {
-            const int dx = std::abs(point.x - queue.lastDownPoint.x);
-            const int dy = std::abs(point.y - queue.lastDownPoint.y);
-            const bool twice = queue.lastDownMessage == message && queue.lastDownWindow == window
-                && event.message.time - queue.lastDownTime <= GetDoubleClickTime()
-                && dx <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 && dy <= GetSystemMetrics(SM_CYDOUBLECLK) / 2
-                && !queue.lastWasDoubleClick;
-            const bool classWants = !client || (w->windowClass->style & CS_DBLCLKS);
-            queue.lastWasDoubleClick = twice && classWants;
-            if (queue.lastWasDoubleClick)
-                final += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
-            queue.lastDownMessage = message;
-            queue.lastDownWindow = window;
-            queue.lastDownTime = event.message.time;
-            queue.lastDownPoint = point;
-        }
-        if (!filterAccepts(window, final, filter, filterMin, filterMax)) {
-            if (!remove)
-                return false;
-            continue;
-        }
-        out = MSG { window, final, wParam, lParam, event.message.time, point };
-        if (remove) {
-            queue.messageTime = out.time;
-            queue.messagePos = point;
-            // The buttons' state as of this message.
-            updateKeys(queue.keys, VK_LBUTTON, event.message.wParam & MK_LBUTTON);
-            updateKeys(queue.keys, VK_RBUTTON, event.message.wParam & MK_RBUTTON);
-            updateKeys(queue.keys, VK_MBUTTON, event.message.wParam & MK_MBUTTON);
-        }
-        return true;
+        const Reading reading = mouseMessage(taken, target, filter, filterMin, filterMax, remove, out);
+        if (reading != Reading::Again)
+            return reading == Reading::Taken;
     }
 }
 

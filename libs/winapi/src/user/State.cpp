@@ -176,9 +176,13 @@ Window* windowOrError(HWND handle, Reach reach)
     DWORD error = 0;
     if (!w)
         error = ERROR_INVALID_WINDOW_HANDLE;
-    else if ((reach == Reach::NotDesktop && isDesktop(w)) || (reach == Reach::NotDestroying && w->phase == Window::Phase::Destroying))
+    else if (reach == Reach::NotDesktop && isDesktop(w))
         error = ERROR_INVALID_WINDOW_HANDLE;
-    else if ((reach == Reach::DesktopDenied && isDesktop(w)) || (reach == Reach::OwnThread && !ownedByCurrentThread(*w)))
+    else if (reach == Reach::NotDestroying && w->phase == Window::Phase::Destroying)
+        error = ERROR_INVALID_WINDOW_HANDLE;
+    else if (reach == Reach::DesktopDenied && isDesktop(w))
+        error = ERROR_ACCESS_DENIED;
+    else if (reach == Reach::OwnThread && !ownedByCurrentThread(*w))
         error = ERROR_ACCESS_DENIED;
     if (!error)
         return w;
