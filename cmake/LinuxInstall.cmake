@@ -1,11 +1,12 @@
 # What `cmake --install` puts under the prefix on Linux: the two programs,
-# a desktop entry, the program's icon in the desktop's icon theme (drawn at
+# the command-line solver's manual page, a desktop entry, the program's icon in the desktop's icon theme (drawn at
 # build time from the same text as icon 1) and the terms of distribution
 # the About box points to. `cpack -G DEB` in the build directory makes a
 # Debian package of the same files for /usr.
 include(GNUInstallDirs)
 
 install(TARGETS vexlo vexlo-solve RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/apps/vexlo-solve/vexlo-solve.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/vexlo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENCE.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vexlo)
 

@@ -1,5 +1,6 @@
 #include "solve_cli.h"
 
+#include "expression.h"
 #include "puzzletext.h"
 #include "solver.h"
 
@@ -9,23 +10,39 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace vexlo {
 namespace {
 
 constexpr std::string_view usageText
-    = "usage: vexlo-solve [--trace] [--repeat N] N1 N2 N3 N4 N5 N6 TARGET\n";
+    = "usage: vexlo-solve [--trace] [--repeat N] [--order search|simplest] [--distinct]\n"
+      "                   [--format infix|steps|rpn|json] [--unicode] N1 N2 N3 N4 N5 N6 TARGET\n";
 
 constexpr std::string_view helpText
     = "Lists every expression over the six numbers N1 to N6 (each used at most once,\n"
       "with + - * / through positive whole intermediate results) that reaches TARGET,\n"
       "or every nearest one when none does.\n"
       "\n"
-      "  --trace     print each report of the search as it happens, one per line:\n"
-      "              clearSolutions, setNearest BELOW ABOVE or addSolution TEXT\n"
-      "  --repeat N  solve N times and report the median time\n"
-      "  --help      show this text\n";
+      "  --trace        print each report of the search as it happens, one per line:\n"
+      "                 clearSolutions, setNearest BELOW ABOVE or addSolution TEXT\n"
+      "  --repeat N     solve N times and report the median time\n"
+      "  --order search|simplest\n"
+      "                 list solutions in the order the search found them (the\n"
+      "                 default), or those with the fewest numbers first\n"
+      "  --distinct     list one solution for each group that differs only in the\n"
+      "                 order of the terms of sums and products and in the grouping\n"
+      "                 of such chains\n"
+      "  --format infix|steps|rpn|json\n"
+      "                 write each solution as one line (the default), as its\n"
+      "                 operations one per line, in postfix, or everything as one\n"
+      "                 JSON object\n"
+      "  --unicode      write multiplication and division as \xC3\x97 and \xC3\xB7 (steps always do)\n"
+      "  -h, --help     show this text\n"
+      "\n"
+      "Ctrl+C stops a run: what was found so far is still printed, and the status\n"
+      "is 130.\n";
 
 // Set by stopSolveCommand(); also covers the moment between two solves.
 std::atomic<bool> stopAll { false };
@@ -33,9 +50,16 @@ std::atomic<Puzzle*> runningPuzzle { nullptr };
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<Puzzle*>::is_always_lock_free,
     "stopSolveCommand runs in a signal handler");
 
+enum class Order { search, simplest };
+enum class Format { infix, steps, rpn, json };
+
 struct Options {
     bool trace { false };
     int repeat { 1 };
+    Order order { Order::search };
+    bool distinct { false };
+    Format format { Format::infix };
+    bool unicode { false };
     std::vector<std::string_view> values;
 };
 
@@ -84,6 +108,136 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// What a run found, in the form the output writers take it.
+struct SolveResult {
+    std::array<std::uint32_t, 7> values {};
+    std::vector<std::string> lines; // as the search reported them
+    std::vector<std::string> listed; // after ordering and --distinct, still infix ASCII
+    std::vector<Expression> expressions; // of `listed`, when an option needs them
+    std::uint64_t nearestBelow { 0 };
+    std::uint64_t nearestAbove { 0 };
+    double seconds { 0 };
+    bool stopped { false };
+};
+
+bool needsExpressions(const Options& options)
+{
+    return options.order != Order::search || options.distinct || options.format != Format::infix || options.unicode;
+}
+
+// Orders and filters the reported lines as the options ask.
+void chooseListed(const Options& options, SolveResult& result)
+{
+    if (!needsExpressions(options)) {
+        result.listed = result.lines;
+        return;
+    }
+    struct Entry {
+        const std::string* text;
+        Expression expression;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(result.lines.size());
+    for (const std::string& line : result.lines) {
+        // The engine's text always reads back; a line that does not is kept
+        // out rather than shown wrongly.
+        if (auto expression = Expression::parse(line))
+            entries.push_back(Entry { &line, std::move(*expression) });
+    }
+    if (options.order == Order::simplest) {
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            const auto key = [](const Expression& e) { return std::make_pair(e.numberCount(), e.operatorCount()); };
+            return key(a.expression) < key(b.expression);
+        });
+    }
+    std::unordered_set<std::string> seen;
+    for (Entry& entry : entries) {
+        if (options.distinct && !seen.insert(entry.expression.normalForm()).second)
+            continue;
+        result.listed.push_back(*entry.text);
+        result.expressions.push_back(std::move(entry.expression));
+    }
+}
+
+std::string countText(const Options& options, const SolveResult& result)
+{
+    std::string text = std::to_string(result.listed.size());
+    if (options.distinct)
+        text += " distinct (" + std::to_string(result.lines.size()) + " in all)";
+    return text;
+}
+
+std::string jsonString(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+void writeJson(std::ostream& out, const Options& options, const SolveResult& result, const std::string& elapsed)
+{
+    const Signs signs = options.unicode ? Signs::unicode : Signs::ascii;
+    out << "{\n  \"numbers\": [";
+    for (std::size_t i = 0; i < 6; ++i)
+        out << (i ? ", " : "") << result.values[i];
+    out << "],\n  \"target\": " << result.values[6] << ",\n  \"nearest\": [";
+    if (result.nearestBelow != 0)
+        out << result.nearestBelow << (result.nearestAbove != 0 ? ", " : "");
+    if (result.nearestAbove != 0)
+        out << result.nearestAbove;
+    out << "],\n  \"solutions\": [";
+    for (std::size_t i = 0; i < result.listed.size(); ++i)
+        out << (i ? ",\n    " : "\n    ") << jsonString(result.expressions[i].infixText(signs));
+    out << (result.listed.empty() ? "" : "\n  ") << "],\n  \"count\": " << result.listed.size()
+        << ",\n  \"total\": " << result.lines.size() << ",\n  \"elapsed\": " << elapsed.substr(0, elapsed.find(' '))
+        << ",\n  \"stopped\": " << (result.stopped ? "true" : "false") << "\n}\n";
+}
+
+void writeResult(std::ostream& out, const Options& options, const SolveResult& result)
+{
+    const std::string elapsed = elapsedText(static_cast<float>(result.seconds));
+    if (options.format == Format::json) {
+        writeJson(out, options, result, elapsed);
+        return;
+    }
+    const Signs signs = options.unicode ? Signs::unicode : Signs::ascii;
+    for (std::size_t i = 0; i < result.listed.size(); ++i) {
+        switch (options.format) {
+        case Format::infix:
+            out << (signs == Signs::ascii ? result.listed[i] : result.expressions[i].infixText(signs)) << '\n';
+            break;
+        case Format::steps: {
+            // A number alone has no operation to show: its line stands for it.
+            const std::vector<std::string> steps = result.expressions[i].steps(Signs::unicode);
+            if (steps.empty())
+                out << result.listed[i] << '\n';
+            for (const std::string& step : steps)
+                out << step << '\n';
+            out << '\n';
+            break;
+        }
+        default:
+            out << result.expressions[i].postfixText(signs) << '\n';
+            break;
+        }
+    }
+    out << "Nearest solution: " << nearestText(result.nearestBelow, result.nearestAbove) << '\n'
+        << "Solutions found: " << countText(options, result) << '\n'
+        << "Elapsed time: " << elapsed << '\n';
+}
+
+// Reads the value of an option, or gives the usage error to return.
+template <typename Accept> bool optionValue(std::span<const std::string_view> args, std::size_t& i, Accept&& accept)
+{
+    if (++i == args.size())
+        return false;
+    return accept(args[i]);
+}
+
 }
 
 void stopSolveCommand()
@@ -98,38 +252,70 @@ int runSolveCommand(std::span<const std::string_view> args, std::ostream& out, s
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             out << usageText << '\n' << helpText;
             return exitSuccess;
         }
         if (arg == "--trace") {
             options.trace = true;
         } else if (arg == "--repeat") {
-            if (++i == args.size())
-                return usageError(err, "--repeat needs a count");
-            const auto count = parseFieldValue(args[i]);
-            if (!count || *count > 1'000'000)
+            if (!optionValue(args, i, [&](std::string_view value) {
+                    const auto count = parseFieldValue(value);
+                    options.repeat = count ? static_cast<int>(*count) : 0;
+                    return count && *count <= 1'000'000;
+                }))
                 return usageError(err, "--repeat needs a count from 1 to 1000000");
-            options.repeat = static_cast<int>(*count);
+        } else if (arg == "--order") {
+            if (!optionValue(args, i, [&](std::string_view value) {
+                    options.order = value == "simplest" ? Order::simplest : Order::search;
+                    return value == "search" || value == "simplest";
+                }))
+                return usageError(err, "--order needs search or simplest");
+        } else if (arg == "--format") {
+            if (!optionValue(args, i, [&](std::string_view value) {
+                    constexpr std::array<std::pair<std::string_view, Format>, 4> formats { {
+                        { "infix", Format::infix },
+                        { "steps", Format::steps },
+                        { "rpn", Format::rpn },
+                        { "json", Format::json },
+                    } };
+                    for (const auto& [name, format] : formats) {
+                        if (value == name) {
+                            options.format = format;
+                            return true;
+                        }
+                    }
+                    return false;
+                }))
+                return usageError(err, "--format needs infix, steps, rpn or json");
+        } else if (arg == "--distinct") {
+            options.distinct = true;
+        } else if (arg == "--unicode") {
+            options.unicode = true;
         } else if (arg.size() > 1 && arg.starts_with("--")) {
             return usageError(err, "unknown option " + std::string(arg));
         } else {
             options.values.push_back(arg);
         }
     }
+
+    if (options.trace && needsExpressions(options))
+        return usageError(err,
+            "--trace prints the reports as they come and takes no --order, --distinct, "
+            "--format or --unicode");
     if (options.values.size() != 7)
         return usageError(err, "expected six numbers and a target");
 
     Puzzle puzzle;
-    std::array<std::uint32_t, 7> values {};
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    SolveResult result;
+    for (std::size_t i = 0; i < result.values.size(); ++i) {
         const auto value = parseFieldValue(trimFieldText(options.values[i]));
         if (!value) {
             err << "vexlo-solve: argument " << i + 1 << " (\"" << options.values[i]
                 << "\"): Please enter a positive integer.\n";
             return exitUsage;
         }
-        values[i] = *value;
+        result.values[i] = *value;
     }
 
     CollectingView collected;
@@ -140,8 +326,8 @@ int runSolveCommand(std::span<const std::string_view> args, std::ostream& out, s
     stopAll.store(false);
     runningPuzzle.store(&puzzle);
     for (int run = 0; run < options.repeat && !stopAll.load(); ++run) {
-        std::copy_n(values.begin(), 6, puzzle.numbers.begin());
-        puzzle.target = values[6];
+        std::copy_n(result.values.begin(), 6, puzzle.numbers.begin());
+        puzzle.target = result.values[6];
         const auto start = std::chrono::steady_clock::now();
         puzzle.solve(view);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -152,16 +338,18 @@ int runSolveCommand(std::span<const std::string_view> args, std::ostream& out, s
             break;
     }
     runningPuzzle.store(nullptr);
+    result.stopped = stopAll.load();
+    const int status = result.stopped ? exitStopped : exitSuccess;
 
     if (options.trace)
-        return exitSuccess;
-    for (const std::string& line : collected.solutions)
-        out << line << '\n';
-    out << "Nearest solution: " << nearestText(collected.nearestBelow, collected.nearestAbove) << '\n'
-        << "Solutions found: " << collected.solutions.size() << '\n'
-        << "Elapsed time: " << elapsedText(static_cast<float>(seconds.empty() ? 0.0 : median(seconds)))
-        << '\n';
-    return exitSuccess;
+        return status;
+    result.lines = std::move(collected.solutions);
+    result.nearestBelow = collected.nearestBelow;
+    result.nearestAbove = collected.nearestAbove;
+    result.seconds = seconds.empty() ? 0.0 : median(seconds);
+    chooseListed(options, result);
+    writeResult(out, options, result);
+    return status;
 }
 
 }

@@ -10,6 +10,9 @@ namespace vexlo {
 
 inline constexpr int exitSuccess = 0;
 inline constexpr int exitUsage = 2;
+// A run ended early by Ctrl+C, after printing what it had; the status a
+// shell gives a program that SIGINT ended.
+inline constexpr int exitStopped = 130;
 
 // Runs the command on its arguments (without the program name) and returns
 // its exit status.
