@@ -332,196 +332,310 @@ LONG_PTR setWindowValue(HWND window, int index, std::size_t size, LONG_PTR value
 
 }
 
-HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx, int cy,
-    HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter, std::unique_ptr<DialogState> dialog)
+namespace {
+
+// What the steps of a window's creation share.
+struct Creation {
+    DWORD exStyle;
+    LPCSTR className;
+    LPCSTR windowName;
+    DWORD style;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    HWND parent;
+    HMENU menu;
+    HINSTANCE instance;
+    LPVOID parameter;
+    std::unique_ptr<DialogState> dialog;
+    // As asked, before showing takes them out of the style.
+    bool child { false };
+    bool wantsVisible { false };
+    DWORD placement { 0 };
+    HWND handle { nullptr };
+    bool sendMinMax { false };
+    bool loadClassMenu { false };
+    LPCSTR classMenu { nullptr };
+    std::string classMenuName {};
+};
+
+// The styles a window always gets: an overlapped window has a caption and
+// clips its siblings, a dialog or thick frame has the raised edge.
+// Visibility and placement come last, by showing the made window.
+void settleStyles(Creation& c)
 {
-    const bool child = style & WS_CHILD;
-    const bool wantsVisible = style & WS_VISIBLE;
-    const DWORD placement = style & (WS_MINIMIZE | WS_MAXIMIZE);
-    if (!(style & (WS_CHILD | WS_POPUP)))
-        style |= WS_CAPTION | WS_CLIPSIBLINGS;
-    if ((exStyle & WS_EX_DLGMODALFRAME) || (style & (WS_DLGFRAME | WS_THICKFRAME)))
-        exStyle |= WS_EX_WINDOWEDGE;
-    style &= ~static_cast<DWORD>(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+    c.child = c.style & WS_CHILD;
+    c.wantsVisible = c.style & WS_VISIBLE;
+    c.placement = c.style & (WS_MINIMIZE | WS_MAXIMIZE);
+    if (!(c.style & (WS_CHILD | WS_POPUP)))
+        c.style |= WS_CAPTION | WS_CLIPSIBLINGS;
+    if ((c.exStyle & WS_EX_DLGMODALFRAME) || (c.style & (WS_DLGFRAME | WS_THICKFRAME)))
+        c.exStyle |= WS_EX_WINDOWEDGE;
+    c.style &= ~static_cast<DWORD>(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+}
 
-    HWND handle = nullptr;
-    bool sendMinMax = false;
-    bool loadClassMenu = false;
-    LPCSTR classMenu = nullptr;
-    std::string classMenuName;
-    {
-        std::lock_guard guard(system().lock);
-        System& s = system();
-        const std::shared_ptr<WindowClass> windowClass = findClass(className);
-        if (!windowClass) {
-            SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-            return nullptr;
+// Lock held. A child's parent; a top-level window's parent is the desktop
+// and its owner the top-level window of the handle given, if any.
+bool findParentAndOwner(const Creation& c, Window*& parentWindow, Window*& owner)
+{
+    parentWindow = system().desktop.get();
+    owner = nullptr;
+    if (c.child) {
+        if (!c.parent) {
+            SetLastError(ERROR_TLW_WITH_WSCHILD);
+            return false;
         }
-        Window* parentWindow = s.desktop.get();
-        Window* owner = nullptr;
-        if (child) {
-            if (!parent) {
-                SetLastError(ERROR_TLW_WITH_WSCHILD);
-                return nullptr;
-            }
-            parentWindow = windowOrError(parent, Reach::NotDestroying);
-            if (!parentWindow)
-                return nullptr;
-        } else if (parent) {
-            Window* given = windowOrError(parent);
-            if (!given)
-                return nullptr;
-            owner = isDesktop(given) ? nullptr : topLevelOf(given);
-        }
-        if (s.windows.size() >= maxWindows) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return nullptr;
-        }
+        parentWindow = windowOrError(c.parent, Reach::NotDestroying);
+        return parentWindow != nullptr;
+    }
+    if (c.parent) {
+        Window* given = windowOrError(c.parent);
+        if (!given)
+            return false;
+        owner = isDesktop(given) ? nullptr : topLevelOf(given);
+    }
+    return true;
+}
 
-        // CW_USEDEFAULT places and sizes overlapped windows; elsewhere it
-        // means zero.
-        const bool overlapped = !(style & (WS_CHILD | WS_POPUP));
-        if (x == CW_USEDEFAULT) {
-            if (overlapped) {
-                const POINT p = nextDefaultPosition();
-                x = p.x;
-                y = p.y;
-            } else {
-                x = y = 0;
-            }
+// CW_USEDEFAULT places and sizes overlapped windows; elsewhere it means
+// zero.
+void applyDefaultPlacement(Creation& c)
+{
+    const bool overlapped = !(c.style & (WS_CHILD | WS_POPUP));
+    if (c.x == CW_USEDEFAULT) {
+        if (overlapped) {
+            const POINT p = nextDefaultPosition();
+            c.x = p.x;
+            c.y = p.y;
+        } else {
+            c.x = c.y = 0;
         }
-        if (cx == CW_USEDEFAULT) {
-            if (overlapped) {
-                cx = GetSystemMetrics(SM_CXSCREEN) * 3 / 4;
-                cy = GetSystemMetrics(SM_CYSCREEN) * 3 / 4;
-            } else {
-                cx = cy = 0;
-            }
+    }
+    if (c.cx == CW_USEDEFAULT) {
+        if (overlapped) {
+            c.cx = GetSystemMetrics(SM_CXSCREEN) * 3 / 4;
+            c.cy = GetSystemMetrics(SM_CYSCREEN) * 3 / 4;
+        } else {
+            c.cx = c.cy = 0;
         }
-        cx = std::max(0, cx);
-        cy = std::max(0, cy);
+    }
+    c.cx = std::max(0, c.cx);
+    c.cy = std::max(0, c.cy);
+}
 
-        auto w = std::make_shared<Window>();
-        w->windowClass = windowClass;
-        w->queue = currentQueuePointer();
-        w->style = style;
-        w->exStyle = exStyle;
-        w->procedure = windowClass->procedure;
-        w->instance = instance;
-        if (child)
-            w->id = reinterpret_cast<UINT_PTR>(menu);
-        else
-            w->menu = menu;
-        w->extra.assign(static_cast<std::size_t>(windowClass->windowExtra), 0);
-        w->dialog = std::move(dialog);
-        w->owner = owner;
-        w->rect = { x, y, x + cx, y + cy };
+// Lock held. The window object, in the handle table and the tree, still
+// being created.
+bool enterWindow(Creation& c, const std::shared_ptr<WindowClass>& windowClass, Window* parentWindow, Window* owner)
+{
+    auto w = std::make_shared<Window>();
+    w->windowClass = windowClass;
+    w->queue = currentQueuePointer();
+    w->style = c.style;
+    w->exStyle = c.exStyle;
+    w->procedure = windowClass->procedure;
+    w->instance = c.instance;
+    if (c.child)
+        w->id = reinterpret_cast<UINT_PTR>(c.menu);
+    else
+        w->menu = c.menu;
+    w->extra.assign(static_cast<std::size_t>(windowClass->windowExtra), 0);
+    w->dialog = std::move(c.dialog);
+    w->owner = owner;
+    w->rect = { c.x, c.y, c.x + c.cx, c.y + c.cy };
+    w->client = w->rect;
+    w->normal = w->rect;
+    const std::uint32_t value = system().windows.insert(std::make_unique<WindowEntry>(WindowEntry { w }));
+    if (value == 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    c.handle = toHwnd(value);
+    w->handle = c.handle;
+    // Children join their siblings at the bottom, so that creation order
+    // is the order of GW_HWNDNEXT (and of a dialog's tab stops).
+    linkChild(parentWindow, w.get(), c.child ? HWND_BOTTOM : HWND_TOP);
+    ++windowClass->windows;
+    return true;
+}
+
+// No lock held. The class, the parent and the handle quota allow the
+// window; it is made, and what the messages to come need is noted.
+bool makeWindow(Creation& c)
+{
+    std::lock_guard guard(system().lock);
+    const std::shared_ptr<WindowClass> windowClass = findClass(c.className);
+    if (!windowClass) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return false;
+    }
+    Window* parentWindow;
+    Window* owner;
+    if (!findParentAndOwner(c, parentWindow, owner))
+        return false;
+    if (system().windows.size() >= maxWindows) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    applyDefaultPlacement(c);
+    if (!enterWindow(c, windowClass, parentWindow, owner))
+        return false;
+    c.sendMinMax = (c.style & WS_THICKFRAME) || !(c.style & (WS_CHILD | WS_POPUP));
+    if (!c.child && !c.menu && (windowClass->menuId || !windowClass->menuName.empty())) {
+        c.loadClassMenu = true;
+        c.classMenuName = windowClass->menuName;
+        c.classMenu = windowClass->menuId ? MAKEINTRESOURCEA(windowClass->menuId) : c.classMenuName.c_str();
+    }
+    return true;
+}
+
+// A top-level window given no menu gets its class's.
+void loadClassMenu(const Creation& c)
+{
+    HMENU loaded = LoadMenuA(c.instance, c.classMenu);
+    std::lock_guard guard(system().lock);
+    if (Window* w = findWindow(c.handle))
+        w->menu = loaded;
+}
+
+// WM_GETMINMAXINFO: the size asked is kept within the tracking limits the
+// window answers.
+void sendGetMinMaxInfo(Creation& c)
+{
+    MINMAXINFO info {};
+    info.ptMinTrackSize = { GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK) };
+    info.ptMaxTrackSize = { GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK) };
+    const int frame = 2 * GetSystemMetrics(SM_CXFRAME);
+    info.ptMaxSize = { GetSystemMetrics(SM_CXSCREEN) + frame, GetSystemMetrics(SM_CYSCREEN) + frame };
+    info.ptMaxPosition = { -frame / 2, -frame / 2 };
+    SendMessageA(c.handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    std::lock_guard guard(system().lock);
+    if (Window* w = findWindow(c.handle)) {
+        c.cx = std::clamp(c.cx, std::min(info.ptMinTrackSize.x, info.ptMaxTrackSize.x), info.ptMaxTrackSize.x);
+        c.cy = std::clamp(c.cy, std::min(info.ptMinTrackSize.y, info.ptMaxTrackSize.y), info.ptMaxTrackSize.y);
+        w->rect.right = w->rect.left + c.cx;
+        w->rect.bottom = w->rect.top + c.cy;
         w->client = w->rect;
         w->normal = w->rect;
-        const std::uint32_t value = s.windows.insert(std::make_unique<WindowEntry>(WindowEntry { w }));
-        if (value == 0) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return nullptr;
-        }
-        handle = toHwnd(value);
-        w->handle = handle;
-        // Children join their siblings at the bottom, so that creation order
-        // is the order of GW_HWNDNEXT (and of a dialog's tab stops).
-        linkChild(parentWindow, w.get(), child ? HWND_BOTTOM : HWND_TOP);
-        ++windowClass->windows;
-        sendMinMax = (style & WS_THICKFRAME) || overlapped;
-        if (!child && !menu && (windowClass->menuId || !windowClass->menuName.empty())) {
-            loadClassMenu = true;
-            classMenuName = windowClass->menuName;
-            classMenu = windowClass->menuId ? MAKEINTRESOURCEA(windowClass->menuId) : classMenuName.c_str();
-        }
     }
-    if (loadClassMenu) {
-        HMENU loaded = LoadMenuA(instance, classMenu);
-        std::lock_guard guard(system().lock);
-        if (Window* w = findWindow(handle))
-            w->menu = loaded;
-    }
+}
 
-    if (sendMinMax) {
-        MINMAXINFO info {};
-        info.ptMinTrackSize = { GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK) };
-        info.ptMaxTrackSize = { GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK) };
-        const int frame = 2 * GetSystemMetrics(SM_CXFRAME);
-        info.ptMaxSize = { GetSystemMetrics(SM_CXSCREEN) + frame, GetSystemMetrics(SM_CYSCREEN) + frame };
-        info.ptMaxPosition = { -frame / 2, -frame / 2 };
-        SendMessageA(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-        std::lock_guard guard(system().lock);
-        if (Window* w = findWindow(handle)) {
-            cx = std::clamp(cx, std::min(info.ptMinTrackSize.x, info.ptMaxTrackSize.x), info.ptMaxTrackSize.x);
-            cy = std::clamp(cy, std::min(info.ptMinTrackSize.y, info.ptMaxTrackSize.y), info.ptMaxTrackSize.y);
-            w->rect.right = w->rect.left + cx;
-            w->rect.bottom = w->rect.top + cy;
-            w->client = w->rect;
-            w->normal = w->rect;
-        }
+// The CREATESTRUCT of WM_NCCREATE and WM_CREATE, with the window's
+// rectangle as it is now.
+CREATESTRUCTA createStruct(const Creation& c)
+{
+    CREATESTRUCTA create { c.parameter, c.instance, c.menu, c.parent, c.cy, c.cx, c.y, c.x,
+        static_cast<LONG>(c.style), c.windowName, c.className, c.exStyle };
+    std::lock_guard guard(system().lock);
+    if (Window* w = findWindow(c.handle)) {
+        create.x = w->rect.left;
+        create.y = w->rect.top;
+        create.cx = width(w->rect);
+        create.cy = height(w->rect);
     }
+    return create;
+}
 
-    CREATESTRUCTA create { parameter, instance, menu, parent, cy, cx, y, x, static_cast<LONG>(style), windowName,
-        className, exStyle };
-    {
-        std::lock_guard guard(system().lock);
-        if (Window* w = findWindow(handle)) {
-            create.x = w->rect.left;
-            create.y = w->rect.top;
-            create.cx = width(w->rect);
-            create.cy = height(w->rect);
-        }
+// WM_NCCREATE: a window that answers 0 is taken apart (WM_NCDESTROY) and
+// creation fails.
+bool sendNcCreate(HWND handle, CREATESTRUCTA& create)
+{
+    if (SendMessageA(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)))
+        return true;
+    if (IsWindow(handle)) {
+        SendMessageA(handle, WM_NCDESTROY, 0, 0);
+        releaseWindow(handle);
     }
-    if (!SendMessageA(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
-        if (IsWindow(handle)) {
-            SendMessageA(handle, WM_NCDESTROY, 0, 0);
-            releaseWindow(handle);
-        }
-        return nullptr;
-    }
+    return false;
+}
+
+// WM_NCCALCSIZE gives the client area; the window then gets its surface
+// and is live.
+bool sendNcCalcSize(HWND handle)
+{
     RECT client {};
     {
         std::lock_guard guard(system().lock);
         Window* w = findWindow(handle);
         if (!w)
-            return nullptr;
+            return false;
         client = w->rect;
     }
     SendMessageA(handle, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
-    {
-        std::lock_guard guard(system().lock);
-        Window* w = findWindow(handle);
-        if (!w)
-            return nullptr;
-        client.right = std::max(client.right, client.left);
-        client.bottom = std::max(client.bottom, client.top);
-        w->client = client;
-        fitSurface(w);
-        if (w->phase == Window::Phase::Creating)
-            w->phase = Window::Phase::Live;
-    }
-    if (SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
-        DestroyWindow(handle);
-        return nullptr;
-    }
+    std::lock_guard guard(system().lock);
+    Window* w = findWindow(handle);
+    if (!w)
+        return false;
+    client.right = std::max(client.right, client.left);
+    client.bottom = std::max(client.bottom, client.top);
+    w->client = client;
+    fitSurface(w);
+    if (w->phase == Window::Phase::Creating)
+        w->phase = Window::Phase::Live;
+    return true;
+}
+
+// WM_CREATE: a window that answers -1 is destroyed and creation fails.
+bool sendCreate(HWND handle, CREATESTRUCTA& create)
+{
+    if (SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) != -1)
+        return true;
+    DestroyWindow(handle);
+    return false;
+}
+
+// WM_SIZE and WM_MOVE tell the window its client area; false when the
+// window went away meanwhile.
+bool sendSizeAndMove(HWND handle)
+{
     POINT origin {};
     SIZE size {};
     {
         std::lock_guard guard(system().lock);
         Window* w = findWindow(handle);
         if (!w || w->phase != Window::Phase::Live)
-            return nullptr;
+            return false;
         origin = { w->client.left, w->client.top };
         size = { width(w->client), height(w->client) };
     }
     SendMessageA(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.cx, size.cy));
     SendMessageA(handle, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
-    if (child)
-        sendParentNotify(handle, WM_CREATE);
-    if (wantsVisible && IsWindow(handle))
-        ShowWindow(handle, placement & WS_MAXIMIZE ? SW_SHOWMAXIMIZED : placement & WS_MINIMIZE ? SW_SHOWMINIMIZED : SW_SHOW);
-    return IsWindow(handle) ? handle : nullptr;
+    return true;
+}
+
+// A window made with WS_VISIBLE is shown, minimised or maximised as asked.
+void showAsAsked(const Creation& c)
+{
+    if (c.wantsVisible && IsWindow(c.handle))
+        ShowWindow(c.handle,
+            c.placement & WS_MAXIMIZE       ? SW_SHOWMAXIMIZED
+                : c.placement & WS_MINIMIZE ? SW_SHOWMINIMIZED
+                                            : SW_SHOW);
+}
+
+}
+
+// A window is made in the platform's message order.
+HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx, int cy,
+    HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter, std::unique_ptr<DialogState> dialog)
+{
+    Creation c { exStyle, className, windowName, style, x, y, cx, cy, parent, menu, instance, parameter,
+        std::move(dialog) };
+    settleStyles(c);
+    if (!makeWindow(c))
+        return nullptr;
+    if (c.loadClassMenu)
+        loadClassMenu(c);
+    if (c.sendMinMax)
+        sendGetMinMaxInfo(c);
+    CREATESTRUCTA create = createStruct(c);
+    if (!sendNcCreate(c.handle, create) || !sendNcCalcSize(c.handle) || !sendCreate(c.handle, create)
+        || !sendSizeAndMove(c.handle))
+        return nullptr;
+    if (c.child)
+        sendParentNotify(c.handle, WM_CREATE);
+    showAsAsked(c);
+    return IsWindow(c.handle) ? c.handle : nullptr;
 }
 
 }
