@@ -78,15 +78,9 @@ void limitSize(HWND window, WINDOWPOS* position)
         return;
     if (!(style & WS_THICKFRAME) && (style & (WS_POPUP | WS_CHILD)))
         return;
-    MINMAXINFO info {};
-    info.ptMinTrackSize = { GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK) };
-    info.ptMaxTrackSize = { GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK) };
-    const int frame = 2 * GetSystemMetrics(SM_CXFRAME);
-    info.ptMaxSize = { GetSystemMetrics(SM_CXSCREEN) + frame, GetSystemMetrics(SM_CYSCREEN) + frame };
-    info.ptMaxPosition = { -frame / 2, -frame / 2 };
-    SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    position->cx = std::clamp(position->cx, std::min(info.ptMinTrackSize.x, info.ptMaxTrackSize.x), info.ptMaxTrackSize.x);
-    position->cy = std::clamp(position->cy, std::min(info.ptMinTrackSize.y, info.ptMaxTrackSize.y), info.ptMaxTrackSize.y);
+    const SIZE size = trackingSize(window, { position->cx, position->cy });
+    position->cx = size.cx;
+    position->cy = size.cy;
 }
 
 void reportPosition(HWND window, const WINDOWPOS* position)

@@ -219,6 +219,19 @@ BOOL setWindowPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int 
     return TRUE;
 }
 
+SIZE trackingSize(HWND window, SIZE size)
+{
+    MINMAXINFO info {};
+    info.ptMinTrackSize = { GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK) };
+    info.ptMaxTrackSize = { GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK) };
+    const int frame = 2 * GetSystemMetrics(SM_CXFRAME);
+    info.ptMaxSize = { GetSystemMetrics(SM_CXSCREEN) + frame, GetSystemMetrics(SM_CYSCREEN) + frame };
+    info.ptMaxPosition = { -frame / 2, -frame / 2 };
+    SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return { std::clamp(size.cx, std::min(info.ptMinTrackSize.x, info.ptMaxTrackSize.x), info.ptMaxTrackSize.x),
+        std::clamp(size.cy, std::min(info.ptMinTrackSize.y, info.ptMaxTrackSize.y), info.ptMaxTrackSize.y) };
+}
+
 namespace {
 
 enum class Placement { Keep, Minimise, Maximise, Restore };

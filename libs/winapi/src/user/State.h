@@ -299,6 +299,9 @@ const void* procedureFromLong(LONG value);
 // ---- Geometry ----------------------------------------------------------
 // SetWindowPos on the calling thread, which owns the window; no lock held.
 BOOL setWindowPosition(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+// WM_GETMINMAXINFO, asked with the screen's tracking limits, and a size
+// kept within the limits the window answers; no lock held.
+SIZE trackingSize(HWND window, SIZE size);
 // The window that a click at a screen point reaches, looking through the
 // windows in `passed`; lock held.
 HWND windowUnderPoint(POINT screenPoint, std::span<const HWND> passed = {});

@@ -502,17 +502,11 @@ void loadClassMenu(const Creation& c)
 // window answers.
 void sendGetMinMaxInfo(Creation& c)
 {
-    MINMAXINFO info {};
-    info.ptMinTrackSize = { GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK) };
-    info.ptMaxTrackSize = { GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK) };
-    const int frame = 2 * GetSystemMetrics(SM_CXFRAME);
-    info.ptMaxSize = { GetSystemMetrics(SM_CXSCREEN) + frame, GetSystemMetrics(SM_CYSCREEN) + frame };
-    info.ptMaxPosition = { -frame / 2, -frame / 2 };
-    SendMessageA(c.handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    const SIZE size = trackingSize(c.handle, { c.cx, c.cy });
     std::lock_guard guard(system().lock);
     if (Window* w = findWindow(c.handle)) {
-        c.cx = std::clamp(c.cx, std::min(info.ptMinTrackSize.x, info.ptMaxTrackSize.x), info.ptMaxTrackSize.x);
-        c.cy = std::clamp(c.cy, std::min(info.ptMinTrackSize.y, info.ptMaxTrackSize.y), info.ptMaxTrackSize.y);
+        c.cx = size.cx;
+        c.cy = size.cy;
         w->rect.right = w->rect.left + c.cx;
         w->rect.bottom = w->rect.top + c.cy;
         w->client = w->rect;
