@@ -91,131 +91,194 @@ HWND windowUnderPoint(POINT screenPoint, std::span<const HWND> passed)
     return w ? w->handle : nullptr;
 }
 
-// SetWindowPos on the window's own thread, without the fault check.
+namespace {
+
+// What the steps of SetWindowPos share.
+struct Move {
+    HWND handle;
+    WINDOWPOS position;
+    bool wasVisible { false };
+    bool topLevel { false };
+    RECT oldRect {};
+    RECT oldClient {};
+    RECT newRect {};
+    RECT newClient {};
+    bool sized { false };
+    bool moved { false };
+    bool showing { false };
+    bool hiding { false };
+};
+
+// What SWP_NOMOVE and SWP_NOSIZE keep is filled in from where the window
+// is, for WM_WINDOWPOSCHANGING to see.
+bool readCurrentPlace(Move& m)
+{
+    LockedWindow w(m.handle, Reach::DesktopDenied);
+    if (!w)
+        return false;
+    m.wasVisible = w->style & WS_VISIBLE;
+    m.topLevel = !isChildWindow(*w);
+    if (m.position.flags & SWP_NOMOVE) {
+        m.position.x = w->rect.left;
+        m.position.y = w->rect.top;
+    }
+    if (m.position.flags & SWP_NOSIZE) {
+        m.position.cx = width(w->rect);
+        m.position.cy = height(w->rect);
+    }
+    return true;
+}
+
+// The window rectangle that the position (as WM_WINDOWPOSCHANGING left it)
+// asks for.
+bool findNewRect(Move& m)
+{
+    {
+        LockedWindow w(m.handle);
+        if (!w)
+            return false;
+        m.oldRect = w->rect;
+        m.oldClient = w->client;
+        m.newRect = m.oldRect;
+        if (!(m.position.flags & SWP_NOMOVE))
+            m.newRect = offsetBy(m.oldRect, m.position.x - m.oldRect.left, m.position.y - m.oldRect.top);
+        if (!(m.position.flags & SWP_NOSIZE)) {
+            m.newRect.right = m.newRect.left + std::max(0, m.position.cx);
+            m.newRect.bottom = m.newRect.top + std::max(0, m.position.cy);
+        }
+    }
+    m.sized = width(m.newRect) != width(m.oldRect) || height(m.newRect) != height(m.oldRect);
+    m.moved = m.newRect.left != m.oldRect.left || m.newRect.top != m.oldRect.top;
+    return true;
+}
+
+// WM_NCCALCSIZE gives the new client area when the window's size or frame
+// changes; otherwise the client area moves with the window.
+void calculateClientArea(Move& m)
+{
+    m.newClient = offsetBy(m.oldClient, m.newRect.left - m.oldRect.left, m.newRect.top - m.oldRect.top);
+    if (m.sized || (m.position.flags & SWP_FRAMECHANGED)) {
+        NCCALCSIZE_PARAMS params { { m.newRect, m.oldRect, m.oldClient }, &m.position };
+        SendMessageA(m.handle, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+        m.newClient = params.rgrc[0];
+    }
+    if (m.newClient.right < m.newClient.left)
+        m.newClient.right = m.newClient.left;
+    if (m.newClient.bottom < m.newClient.top)
+        m.newClient.bottom = m.newClient.top;
+}
+
+// Lock held. The window takes its new place, z-order and visibility.
+void placeWindow(Window* w, const Move& m)
+{
+    w->rect = m.newRect;
+    w->client = m.newClient;
+    fitSurface(w);
+    if (!(m.position.flags & SWP_NOZORDER) && m.position.hwndInsertAfter != m.handle && w->parent)
+        linkChild(w->parent, w, m.position.hwndInsertAfter);
+    if (m.showing)
+        w->style |= WS_VISIBLE;
+    if (m.hiding) {
+        w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+        w->update = {};
+        w->erase = false;
+    }
+}
+
+// Lock held. What is to be painted anew after the move (unless
+// SWP_NOREDRAW): a child that moves is drawn anew where it lands, a
+// top-level window's surface moves with it, a client area that grows
+// shows only what it uncovers unless its class redraws on resizing, and a
+// child's parent paints where the child was.
+void invalidateAfterMove(Window* w, const Move& m, bool clientSized)
+{
+    if (m.position.flags & SWP_NOREDRAW)
+        return;
+    const UINT classStyle = w->windowClass->style;
+    const bool childMoved = m.moved && w->parent && !isDesktop(w->parent);
+    const UINT frameChanged = m.position.flags & SWP_FRAMECHANGED;
+    if (m.showing || m.sized || childMoved || frameChanged)
+        invalidateFrame(w, m.showing || childMoved);
+    if (m.showing || childMoved || frameChanged || (clientSized && (classStyle & (CS_HREDRAW | CS_VREDRAW)))) {
+        invalidate(w, nullptr, true, true);
+    } else if (clientSized) {
+        const RECT old { 0, 0, width(m.oldClient), height(m.oldClient) };
+        const RECT now { 0, 0, width(m.newClient), height(m.newClient) };
+        const RECT right { old.right, 0, now.right, now.bottom };
+        const RECT below { 0, old.bottom, now.right, now.bottom };
+        invalidate(w, &right, true, true);
+        invalidate(w, &below, true, true);
+    }
+    if ((m.hiding || m.moved || m.sized) && w->parent && !isDesktop(w->parent))
+        invalidate(w->parent, &m.oldRect, true, true);
+}
+
+// The window moves, shown or hidden as the flags now say; the WINDOWPOS of
+// WM_WINDOWPOSCHANGED then says where it is and whether its client area
+// kept its size and place. `activate`: a visible, enabled top-level window
+// shown or brought up is activated.
+bool applyMove(Move& m, bool& activate)
+{
+    m.showing = (m.position.flags & SWP_SHOWWINDOW) && !m.wasVisible;
+    m.hiding = (m.position.flags & SWP_HIDEWINDOW) && m.wasVisible;
+    LockedWindow w(m.handle);
+    if (!w)
+        return false;
+    placeWindow(w, m);
+    const bool clientSized = width(m.newClient) != width(m.oldClient) || height(m.newClient) != height(m.oldClient);
+    const bool clientMoved = m.newClient.left != m.oldClient.left || m.newClient.top != m.oldClient.top;
+    invalidateAfterMove(w, m, clientSized);
+    m.position.x = m.newRect.left;
+    m.position.y = m.newRect.top;
+    m.position.cx = width(m.newRect);
+    m.position.cy = height(m.newRect);
+    m.position.flags |= (clientSized ? 0 : swpNoClientSize) | (clientMoved ? 0 : swpNoClientMove);
+    activate = m.topLevel && !(m.position.flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE)
+        && !(w->style & WS_DISABLED) && (m.showing || !(m.position.flags & SWP_NOZORDER));
+    showOnDisplay(w);
+    return true;
+}
+
+// A hidden control keeps no focus: it goes to the parent (a dialog passes
+// it on to its first control).
+void moveFocusOffHiddenChild(HWND handle)
+{
+    HWND parent = nullptr;
+    {
+        std::lock_guard guard(system().lock);
+        Window* w = findWindow(handle);
+        Window* focus = findWindow(currentQueue().focus);
+        if (w && focus && (focus == w || isDescendant(w, focus)) && w->parent)
+            parent = w->parent->handle;
+    }
+    if (parent)
+        SetFocus(parent);
+}
+
+}
+
+// SetWindowPos on the window's own thread, without the fault check, in the
+// platform's message order.
 BOOL setWindowPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
-    WINDOWPOS position { handle, insertAfter, x, y, cx, cy, flags & publicPositionFlags };
-    bool wasVisible;
-    bool topLevel;
-    {
-        LockedWindow w(handle, Reach::DesktopDenied);
-        if (!w)
-            return FALSE;
-        wasVisible = w->style & WS_VISIBLE;
-        topLevel = !isChildWindow(*w);
-        if (position.flags & SWP_NOMOVE) {
-            position.x = w->rect.left;
-            position.y = w->rect.top;
-        }
-        if (position.flags & SWP_NOSIZE) {
-            position.cx = width(w->rect);
-            position.cy = height(w->rect);
-        }
-    }
-    if (!(position.flags & SWP_NOSENDCHANGING))
-        SendMessageA(handle, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
-
-    RECT oldRect;
-    RECT oldClient;
-    RECT newRect;
-    {
-        LockedWindow w(handle);
-        if (!w)
-            return FALSE;
-        oldRect = w->rect;
-        oldClient = w->client;
-        newRect = oldRect;
-        if (!(position.flags & SWP_NOMOVE))
-            newRect = offsetBy(oldRect, position.x - oldRect.left, position.y - oldRect.top);
-        if (!(position.flags & SWP_NOSIZE)) {
-            newRect.right = newRect.left + std::max(0, position.cx);
-            newRect.bottom = newRect.top + std::max(0, position.cy);
-        }
-    }
-    const bool sized = width(newRect) != width(oldRect) || height(newRect) != height(oldRect);
-    const bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
-    RECT newClient = offsetBy(oldClient, newRect.left - oldRect.left, newRect.top - oldRect.top);
-    if (sized || (position.flags & SWP_FRAMECHANGED)) {
-        NCCALCSIZE_PARAMS params { { newRect, oldRect, oldClient }, &position };
-        SendMessageA(handle, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
-        newClient = params.rgrc[0];
-    }
-
-    const bool showing = (position.flags & SWP_SHOWWINDOW) && !wasVisible;
-    const bool hiding = (position.flags & SWP_HIDEWINDOW) && wasVisible;
+    Move m { handle, { handle, insertAfter, x, y, cx, cy, flags & publicPositionFlags } };
+    if (!readCurrentPlace(m))
+        return FALSE;
+    if (!(m.position.flags & SWP_NOSENDCHANGING))
+        SendMessageA(handle, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&m.position));
+    if (!findNewRect(m))
+        return FALSE;
+    calculateClientArea(m);
     bool activate = false;
-    {
-        LockedWindow w(handle);
-        if (!w)
-            return FALSE;
-        if (newClient.right < newClient.left)
-            newClient.right = newClient.left;
-        if (newClient.bottom < newClient.top)
-            newClient.bottom = newClient.top;
-        w->rect = newRect;
-        w->client = newClient;
-        fitSurface(w);
-        if (!(position.flags & SWP_NOZORDER) && position.hwndInsertAfter != handle && w->parent)
-            linkChild(w->parent, w, position.hwndInsertAfter);
-        if (showing)
-            w->style |= WS_VISIBLE;
-        if (hiding) {
-            w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-            w->update = {};
-            w->erase = false;
-        }
-        const bool clientSized = width(newClient) != width(oldClient) || height(newClient) != height(oldClient);
-        const bool clientMoved = newClient.left != oldClient.left || newClient.top != oldClient.top;
-        if (!(position.flags & SWP_NOREDRAW)) {
-            const UINT classStyle = w->windowClass->style;
-            // A child that moves is drawn anew where it lands; a top-level
-            // window's surface moves with it.
-            const bool childMoved = moved && w->parent && !isDesktop(w->parent);
-            if (showing || sized || childMoved || (position.flags & SWP_FRAMECHANGED))
-                invalidateFrame(w, showing || childMoved);
-            if (showing || childMoved || (position.flags & SWP_FRAMECHANGED)
-                || (clientSized && (classStyle & (CS_HREDRAW | CS_VREDRAW))))
-                invalidate(w, nullptr, true, true);
-            else if (clientSized) {
-                // Only what the larger client area uncovers.
-                const RECT old { 0, 0, width(oldClient), height(oldClient) };
-                const RECT now { 0, 0, width(newClient), height(newClient) };
-                const RECT right { old.right, 0, now.right, now.bottom };
-                const RECT below { 0, old.bottom, now.right, now.bottom };
-                invalidate(w, &right, true, true);
-                invalidate(w, &below, true, true);
-            }
-            if ((hiding || moved || sized) && w->parent && !isDesktop(w->parent))
-                invalidate(w->parent, &oldRect, true, true);
-        }
-        position.x = newRect.left;
-        position.y = newRect.top;
-        position.cx = width(newRect);
-        position.cy = height(newRect);
-        position.flags |= (clientSized ? 0 : swpNoClientSize) | (clientMoved ? 0 : swpNoClientMove);
-        activate = topLevel && !(position.flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE)
-            && !(w->style & WS_DISABLED) && (showing || !(position.flags & SWP_NOZORDER));
-        showOnDisplay(w);
-    }
+    if (!applyMove(m, activate))
+        return FALSE;
     if (activate)
         activateWindow(handle, WA_ACTIVE, false);
-    if (hiding)
+    if (m.hiding)
         activateOtherThan(handle);
-    if (hiding && !topLevel) {
-        // A hidden control keeps no focus: it goes to the parent (a dialog
-        // passes it on to its first control).
-        HWND parent = nullptr;
-        {
-            std::lock_guard guard(system().lock);
-            Window* w = findWindow(handle);
-            Window* focus = findWindow(currentQueue().focus);
-            if (w && focus && (focus == w || isDescendant(w, focus)) && w->parent)
-                parent = w->parent->handle;
-        }
-        if (parent)
-            SetFocus(parent);
-    }
-    SendMessageA(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+    if (m.hiding && !m.topLevel)
+        moveFocusOffHiddenChild(handle);
+    SendMessageA(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&m.position));
     return TRUE;
 }
 
@@ -236,122 +299,176 @@ namespace {
 
 enum class Placement { Keep, Minimise, Maximise, Restore };
 
-BOOL showWindow(HWND handle, int command)
-{
-    bool wasVisible;
-    bool minimised;
-    bool maximised;
-    bool child;
-    {
-        LockedWindow w(handle, Reach::DesktopDenied);
-        if (!w)
-            return FALSE;
-        wasVisible = w->style & WS_VISIBLE;
-        minimised = w->style & WS_MINIMIZE;
-        maximised = w->style & WS_MAXIMIZE;
-        child = isChildWindow(*w);
-    }
-    if (command == SW_HIDE) {
-        if (!wasVisible)
-            return FALSE;
-        SendMessageA(handle, WM_SHOWWINDOW, FALSE, 0);
-        setWindowPosition(handle, nullptr, 0, 0, 0, 0,
-            SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return TRUE;
-    }
+// The window as ShowWindow finds it.
+struct ShowState {
+    bool wasVisible { false };
+    bool minimised { false };
+    bool maximised { false };
+    bool child { false };
+};
 
-    Placement placement = Placement::Keep;
-    bool activate = true;
+bool readShowState(HWND handle, ShowState& state)
+{
+    LockedWindow w(handle, Reach::DesktopDenied);
+    if (!w)
+        return false;
+    state.wasVisible = w->style & WS_VISIBLE;
+    state.minimised = w->style & WS_MINIMIZE;
+    state.maximised = w->style & WS_MAXIMIZE;
+    state.child = isChildWindow(*w);
+    return true;
+}
+
+// SW_HIDE: WM_SHOWWINDOW, then hidden without activating anything.
+BOOL hideWindow(HWND handle, bool wasVisible)
+{
+    if (!wasVisible)
+        return FALSE;
+    SendMessageA(handle, WM_SHOWWINDOW, FALSE, 0);
+    setWindowPosition(handle, nullptr, 0, 0, 0, 0,
+        SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+// What a show command asks: the placement (none when the window is in it
+// already) and whether the window is activated.
+struct ShowRequest {
+    Placement placement { Placement::Keep };
+    bool activate { true };
+};
+
+ShowRequest showRequest(int command, const ShowState& state)
+{
+    ShowRequest request;
+    const Placement restore = (state.minimised || state.maximised) ? Placement::Restore : Placement::Keep;
     switch (command) {
-    case SW_SHOWMINIMIZED: placement = Placement::Minimise; break;
+    case SW_SHOWMINIMIZED: request.placement = Placement::Minimise; break;
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
     case SW_FORCEMINIMIZE:
-        placement = Placement::Minimise;
-        activate = false;
+        request.placement = Placement::Minimise;
+        request.activate = false;
         break;
-    case SW_SHOWMAXIMIZED: placement = Placement::Maximise; break;
+    case SW_SHOWMAXIMIZED: request.placement = Placement::Maximise; break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
-    case SW_SHOWDEFAULT:
-        placement = (minimised || maximised) ? Placement::Restore : Placement::Keep;
-        break;
+    case SW_SHOWDEFAULT: request.placement = restore; break;
     case SW_SHOWNOACTIVATE:
-        placement = (minimised || maximised) ? Placement::Restore : Placement::Keep;
-        activate = false;
+        request.placement = restore;
+        request.activate = false;
         break;
-    case SW_SHOWNA: activate = false; break;
+    case SW_SHOWNA: request.activate = false; break;
     default: break; // SW_SHOW
     }
-    if ((placement == Placement::Minimise && minimised) || (placement == Placement::Maximise && maximised))
-        placement = Placement::Keep;
-    if (placement == Placement::Restore && minimised && command != SW_SHOWNOACTIVATE
-        && SendMessageA(handle, WM_QUERYOPEN, 0, 0) == 0)
-        return wasVisible;
+    if ((request.placement == Placement::Minimise && state.minimised)
+        || (request.placement == Placement::Maximise && state.maximised))
+        request.placement = Placement::Keep;
+    return request;
+}
 
-    UINT flags = SWP_SHOWWINDOW | (activate && !child ? 0 : SWP_NOACTIVATE) | (child ? SWP_NOZORDER : 0);
-    RECT target {};
-    if (placement == Placement::Maximise) {
-        MINMAXINFO info;
-        {
-            std::lock_guard guard(system().lock);
-            Window* w = findWindow(handle);
-            if (!w)
-                return FALSE;
-            info = defaultMinMax(*w);
-        }
-        SendMessageA(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-        target = { info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
-            info.ptMaxPosition.y + info.ptMaxSize.y };
-    }
+RECT maximisedArea(const MINMAXINFO& info)
+{
+    return { info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
+        info.ptMaxPosition.y + info.ptMaxSize.y };
+}
+
+// WM_GETMINMAXINFO, from the window's defaults, gives the maximised
+// rectangle.
+bool askMaximisedRect(HWND handle, RECT& target)
+{
+    MINMAXINFO info;
     {
         std::lock_guard guard(system().lock);
-        Window* w = findWindow(handle);
+        const Window* w = findWindow(handle);
         if (!w)
-            return FALSE;
-        const bool normalNow = !(w->style & (WS_MINIMIZE | WS_MAXIMIZE));
-        switch (placement) {
-        case Placement::Minimise:
-            if (normalNow)
-                w->normal = w->rect;
-            w->restoreToMaximised = w->style & WS_MAXIMIZE;
-            w->style = (w->style | WS_MINIMIZE) & ~static_cast<DWORD>(WS_MAXIMIZE);
-            target = minimisedRect(*w);
-            break;
-        case Placement::Maximise:
-            if (normalNow)
-                w->normal = w->rect;
-            w->style = (w->style | WS_MAXIMIZE) & ~static_cast<DWORD>(WS_MINIMIZE);
-            break;
-        case Placement::Restore:
-            if ((w->style & WS_MINIMIZE) && w->restoreToMaximised) {
-                // Back to the maximised state it was minimised from.
-                w->style = (w->style | WS_MAXIMIZE) & ~static_cast<DWORD>(WS_MINIMIZE);
-                w->restoreToMaximised = false;
-                const MINMAXINFO info = defaultMinMax(*w);
-                target = { info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
-                    info.ptMaxPosition.y + info.ptMaxSize.y };
-            } else {
-                w->style &= ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE);
-                target = w->normal;
-            }
-            break;
-        case Placement::Keep: break;
-        }
+            return false;
+        info = defaultMinMax(*w);
     }
-    if (!wasVisible)
-        SendMessageA(handle, WM_SHOWWINDOW, TRUE, 0);
-    if (placement == Placement::Keep)
+    SendMessageA(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    target = maximisedArea(info);
+    return true;
+}
+
+// The window's state changes to the placement; `target` becomes the
+// rectangle it takes (the restored one kept while minimised or maximised,
+// or the maximised one a window minimised from that state goes back to).
+bool changePlacement(HWND handle, Placement placement, RECT& target)
+{
+    std::lock_guard guard(system().lock);
+    Window* w = findWindow(handle);
+    if (!w)
+        return false;
+    const bool normalNow = !(w->style & (WS_MINIMIZE | WS_MAXIMIZE));
+    switch (placement) {
+    case Placement::Minimise:
+        if (normalNow)
+            w->normal = w->rect;
+        w->restoreToMaximised = w->style & WS_MAXIMIZE;
+        w->style = (w->style | WS_MINIMIZE) & ~static_cast<DWORD>(WS_MAXIMIZE);
+        target = minimisedRect(*w);
+        break;
+    case Placement::Maximise:
+        if (normalNow)
+            w->normal = w->rect;
+        w->style = (w->style | WS_MAXIMIZE) & ~static_cast<DWORD>(WS_MINIMIZE);
+        break;
+    case Placement::Restore:
+        if ((w->style & WS_MINIMIZE) && w->restoreToMaximised) {
+            w->style = (w->style | WS_MAXIMIZE) & ~static_cast<DWORD>(WS_MINIMIZE);
+            w->restoreToMaximised = false;
+            target = maximisedArea(defaultMinMax(*w));
+        } else {
+            w->style &= ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE);
+            target = w->normal;
+        }
+        break;
+    case Placement::Keep: break;
+    }
+    return true;
+}
+
+// The window is shown at its place (SetWindowPos with SWP_SHOWWINDOW),
+// brought to the top; a child keeps its z-order and is not activated.
+void showAtPlace(HWND handle, const ShowRequest& request, bool child, const RECT& target)
+{
+    const UINT flags
+        = SWP_SHOWWINDOW | (request.activate && !child ? 0 : SWP_NOACTIVATE) | (child ? SWP_NOZORDER : 0);
+    if (request.placement == Placement::Keep)
         setWindowPosition(handle, HWND_TOP, 0, 0, 0, 0, flags | SWP_NOSIZE | SWP_NOMOVE);
     else
         setWindowPosition(handle, HWND_TOP, target.left, target.top, width(target), height(target),
             flags | SWP_FRAMECHANGED);
-    if (placement == Placement::Minimise) {
+}
+
+// ShowWindow on the window's own thread, in the platform's message order.
+BOOL showWindow(HWND handle, int command)
+{
+    ShowState state;
+    if (!readShowState(handle, state))
+        return FALSE;
+    if (command == SW_HIDE)
+        return hideWindow(handle, state.wasVisible);
+    const ShowRequest request = showRequest(command, state);
+    // A minimised window may refuse to open (WM_QUERYOPEN).
+    if (request.placement == Placement::Restore && state.minimised && command != SW_SHOWNOACTIVATE
+        && SendMessageA(handle, WM_QUERYOPEN, 0, 0) == 0)
+        return state.wasVisible;
+    RECT target {};
+    if (request.placement == Placement::Maximise && !askMaximisedRect(handle, target))
+        return FALSE;
+    if (!changePlacement(handle, request.placement, target))
+        return FALSE;
+    if (!state.wasVisible)
+        SendMessageA(handle, WM_SHOWWINDOW, TRUE, 0);
+    showAtPlace(handle, request, state.child, target);
+    // A minimised window keeps no focus, and passes activation on when not
+    // asked to keep it.
+    if (request.placement == Placement::Minimise) {
         dropFocusWithin(handle);
-        if (!activate)
+        if (!request.activate)
             activateOtherThan(handle);
     }
-    return wasVisible;
+    return state.wasVisible;
 }
 
 template<typename Read>
