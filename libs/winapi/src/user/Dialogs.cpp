@@ -1,19 +1,7 @@
 // Dialogs from templates: the dialog window with its font, base units and
 // items, WM_INITDIALOG and its focus rule; modeless and modal creation with
 // the modal loop; EndDialog; DefDlgProcA; dialog values of items; the
-// conversion of dialog units.
-//
-// Building a dialog, in order:
-//  1. The template's font (DS_SETFONT) gives the base units: the average
-//     width of the letters A-Z a-z, rounded, and the font's height.
-//  2. The window: the template's rectangle is the client area, converted
-//     to pixels and grown by the frame; its corner lies in the owner's
-//     client area unless DS_ABSALIGN; the whole stays on the screen.
-//  3. WM_SETFONT to the dialog, then each item in template order, each
-//     created and given WM_SETFONT.
-//  4. WM_INITDIALOG with the first tab stop; a non-zero answer puts the
-//     focus there.
-//  5. A visible template shows the dialog (a modal one is shown by its loop).
+// conversion of dialog units. createDialog builds a dialog step by step.
 #include "core/Faults.h"
 #include "gdi/FontEngine.h"
 #include "user/Dialogs.h"
@@ -313,10 +301,28 @@ void dialogSetFocus(HWND dialog, HWND control)
         SendMessageA(target, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
-HWND createDialog(const resources::DialogTemplate& t, HINSTANCE instance, HWND parent, DLGPROC procedure,
-    LPARAM parameter, bool modal)
+namespace {
+
+// What the steps of building a dialog share.
+struct DialogBuild {
+    const resources::DialogTemplate& t;
+    HINSTANCE instance;
+    HWND parent;
+    DLGPROC procedure;
+    bool modal;
+    HFONT font { nullptr };
+    POINT units {};
+    DWORD style { 0 };
+    DWORD exStyle { 0 };
+    bool visible { false };
+};
+
+// The template's font (DS_SETFONT), at the screen's resolution, gives the
+// base units: the average width of the letters A-Z a-z, rounded, and the
+// font's height; without one, the system font's.
+void templateFontAndUnits(DialogBuild& b)
 {
-    HFONT font = nullptr;
+    const resources::DialogTemplate& t = b.t;
     if (t.hasFont) {
         LOGFONTA description {};
         description.lfHeight = -mulDiv(t.pointSize, screenDpi, 72);
@@ -324,111 +330,144 @@ HWND createDialog(const resources::DialogTemplate& t, HINSTANCE instance, HWND p
         description.lfItalic = t.italic;
         description.lfCharSet = t.extended ? t.charset : static_cast<BYTE>(DEFAULT_CHARSET);
         std::strncpy(description.lfFaceName, t.faceName.c_str(), LF_FACESIZE - 1);
-        font = CreateFontIndirectA(&description);
+        b.font = CreateFontIndirectA(&description);
     }
-    POINT units = baseUnitsOf(font);
-    if (units.x <= 0 || units.y <= 0)
-        units = systemBaseUnits();
+    b.units = baseUnitsOf(b.font);
+    if (b.units.x <= 0 || b.units.y <= 0)
+        b.units = systemBaseUnits();
+}
 
-    DWORD style = t.style;
-    DWORD exStyle = t.exStyle;
-    if (style & DS_MODALFRAME)
-        exStyle |= WS_EX_DLGMODALFRAME;
-    if (style & DS_CONTEXTHELP)
-        exStyle |= WS_EX_CONTEXTHELP;
-    if (style & DS_CONTROL) {
-        style = (style & ~static_cast<DWORD>(WS_CAPTION | WS_SYSMENU | WS_POPUP)) | WS_CHILD;
-        exStyle |= WS_EX_CONTROLPARENT;
+// The window styles that the dialog styles stand for; WS_VISIBLE waits
+// for the end.
+void dialogStyles(DialogBuild& b)
+{
+    b.style = b.t.style;
+    b.exStyle = b.t.exStyle;
+    if (b.style & DS_MODALFRAME)
+        b.exStyle |= WS_EX_DLGMODALFRAME;
+    if (b.style & DS_CONTEXTHELP)
+        b.exStyle |= WS_EX_CONTEXTHELP;
+    if (b.style & DS_CONTROL) {
+        b.style = (b.style & ~static_cast<DWORD>(WS_CAPTION | WS_SYSMENU | WS_POPUP)) | WS_CHILD;
+        b.exStyle |= WS_EX_CONTROLPARENT;
     }
-    const bool visible = style & WS_VISIBLE;
-    style &= ~static_cast<DWORD>(WS_VISIBLE);
-    const HWND owner = (style & WS_CHILD) ? parent : modalOwnerFor(parent);
-    if ((style & WS_CHILD) && !parent) {
-        if (font)
-            DeleteObject(font);
-        SetLastError(ERROR_TLW_WITH_WSCHILD);
-        return nullptr;
-    }
-    HMENU menu = nullptr;
-    if (!t.menu.empty() && !(style & WS_CHILD)) {
-        menu = LoadMenuA(instance, NameArgument(t.menu).get());
-        if (!menu) {
-            if (font)
-                DeleteObject(font);
-            return nullptr;
-        }
-    }
-    bool defaultPosition = false;
-    const RECT rect = dialogRect(t, units, style, exStyle, menu != nullptr, owner, defaultPosition);
+    b.visible = b.style & WS_VISIBLE;
+    b.style &= ~static_cast<DWORD>(WS_VISIBLE);
+}
 
+std::unique_ptr<DialogState> dialogState(const DialogBuild& b)
+{
     auto state = std::make_unique<DialogState>();
-    state->procedure = procedure;
-    state->font = font;
-    state->templateFont = font;
-    state->ownsFont = font != nullptr;
-    state->baseX = units.x;
-    state->baseY = units.y;
-    state->modal = modal;
-    for (const auto& item : t.items) {
+    state->procedure = b.procedure;
+    state->font = b.font;
+    state->templateFont = b.font;
+    state->ownsFont = b.font != nullptr;
+    state->baseX = b.units.x;
+    state->baseY = b.units.y;
+    state->modal = b.modal;
+    for (const auto& item : b.t.items) {
         if (upperCase(item.windowClass.name) == "BUTTON" && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
             state->defaultId = static_cast<WORD>(item.id);
             break;
         }
     }
-    const NameArgument className(t.windowClass);
-    HWND dialog = createWindow(exStyle, t.windowClass.empty() ? WC_DIALOG : className.get(), t.title.c_str(), style,
-        defaultPosition ? CW_USEDEFAULT : rect.left, defaultPosition ? CW_USEDEFAULT : rect.top, width(rect),
-        height(rect), owner, menu, instance, nullptr, std::move(state));
-    if (!dialog) {
-        if (menu && !IsMenu(menu))
-            menu = nullptr;
-        if (menu)
-            DestroyMenu(menu);
-        if (font)
-            DeleteObject(font);
+    return state;
+}
+
+void discardFont(HFONT font)
+{
+    if (font)
+        DeleteObject(font);
+}
+
+// The dialog window, with the template's menu, its rectangle (dialogRect)
+// and its dialog state, which then owns the font; until then a failure
+// deletes the font.
+HWND makeDialogWindow(const DialogBuild& b)
+{
+    const resources::DialogTemplate& t = b.t;
+    const HWND owner = (b.style & WS_CHILD) ? b.parent : modalOwnerFor(b.parent);
+    if ((b.style & WS_CHILD) && !b.parent) {
+        discardFont(b.font);
+        SetLastError(ERROR_TLW_WITH_WSCHILD);
         return nullptr;
     }
-    if (font)
-        SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    HMENU menu = nullptr;
+    if (!t.menu.empty() && !(b.style & WS_CHILD)) {
+        menu = LoadMenuA(b.instance, NameArgument(t.menu).get());
+        if (!menu) {
+            discardFont(b.font);
+            return nullptr;
+        }
+    }
+    bool defaultPosition = false;
+    const RECT rect = dialogRect(t, b.units, b.style, b.exStyle, menu != nullptr, owner, defaultPosition);
+    const NameArgument className(t.windowClass);
+    HWND dialog = createWindow(b.exStyle, t.windowClass.empty() ? WC_DIALOG : className.get(), t.title.c_str(),
+        b.style, defaultPosition ? CW_USEDEFAULT : rect.left, defaultPosition ? CW_USEDEFAULT : rect.top,
+        width(rect), height(rect), owner, menu, b.instance, nullptr, dialogState(b));
+    if (!dialog) {
+        if (menu && IsMenu(menu))
+            DestroyMenu(menu);
+        discardFont(b.font);
+    }
+    return dialog;
+}
 
-    for (const resources::DialogItemTemplate& item : t.items) {
+// The creation data of an item, as WM_CREATE gives it: its size first.
+std::vector<BYTE> itemCreationData(const resources::DialogItemTemplate& item)
+{
+    std::vector<BYTE> creation;
+    if (!item.creationData.empty()) {
+        const WORD size = static_cast<WORD>(item.creationData.size() + sizeof(WORD));
+        creation.resize(sizeof(WORD));
+        std::memcpy(creation.data(), &size, sizeof size);
+        creation.insert(creation.end(), item.creationData.begin(), item.creationData.end());
+    }
+    return creation;
+}
+
+// Each item in template order, created in dialog units and given
+// WM_SETFONT. An item that cannot be made fails the dialog, unless
+// DS_NOFAILCREATE.
+bool createItems(const DialogBuild& b, HWND dialog)
+{
+    for (const resources::DialogItemTemplate& item : b.t.items) {
         DWORD itemStyle = item.style | WS_CHILD;
         DWORD itemExStyle = item.exStyle | WS_EX_NOPARENTNOTIFY;
         // The 3-D look draws sunken edges where the template asks for borders.
-        if ((t.style & DS_3DLOOK) && (itemStyle & WS_BORDER)) {
+        if ((b.t.style & DS_3DLOOK) && (itemStyle & WS_BORDER)) {
             itemStyle &= ~static_cast<DWORD>(WS_BORDER);
             itemExStyle |= WS_EX_CLIENTEDGE;
         }
-        const int x = mulDiv(item.x, units.x, 4);
-        const int y = mulDiv(item.y, units.y, 8);
-        const int cx = mulDiv(item.cx, units.x, 4);
-        const int cy = mulDiv(item.cy, units.y, 8);
-        std::vector<BYTE> creation;
-        if (!item.creationData.empty()) {
-            const WORD size = static_cast<WORD>(item.creationData.size() + sizeof(WORD));
-            creation.resize(sizeof(WORD));
-            std::memcpy(creation.data(), &size, sizeof size);
-            creation.insert(creation.end(), item.creationData.begin(), item.creationData.end());
-        }
+        const int x = mulDiv(item.x, b.units.x, 4);
+        const int y = mulDiv(item.y, b.units.y, 8);
+        const int cx = mulDiv(item.cx, b.units.x, 4);
+        const int cy = mulDiv(item.cy, b.units.y, 8);
+        std::vector<BYTE> creation = itemCreationData(item);
         const std::string title = titleArgument(item.title);
         const NameArgument itemClass(item.windowClass);
         HWND control = CreateWindowExA(itemExStyle, itemClass.get(), title.c_str(), itemStyle, x, y, cx, cy, dialog,
-            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
+            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), b.instance,
             creation.empty() ? nullptr : creation.data());
         if (!control) {
-            if (t.style & DS_NOFAILCREATE)
+            if (b.t.style & DS_NOFAILCREATE)
                 continue;
             const DWORD code = GetLastError();
             DestroyWindow(dialog);
             SetLastError(code);
-            return nullptr;
+            return false;
         }
-        if (font)
-            SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (b.font)
+            SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(b.font), FALSE);
     }
+    return true;
+}
 
-    // The dialog's default button is the first control that calls itself
-    // one; it stays the default while the focus lends the look to others.
+// The dialog's default button is the first control that calls itself
+// one; it stays the default while the focus lends the look to others.
+void findDefaultButton(HWND dialog)
+{
     bool haveDefault;
     {
         std::lock_guard guard(system().lock);
@@ -443,16 +482,45 @@ HWND createDialog(const resources::DialogTemplate& t, HINSTANCE instance, HWND p
             haveDefault = true;
         }
     }
+}
 
+// WM_INITDIALOG with the first tab stop; a non-zero answer puts the focus
+// there. False when the dialog went away meanwhile.
+bool initDialog(HWND dialog, LPARAM parameter)
+{
     const LRESULT focusHere
         = SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabItem(dialog)), parameter);
     if (!IsWindow(dialog))
-        return nullptr;
+        return false;
     if (focusHere) {
         if (HWND first = firstTabItem(dialog))
             dialogSetFocus(dialog, first);
     }
-    if (visible && !modal && IsWindow(dialog))
+    return true;
+}
+
+}
+
+// Building a dialog from its template, in the platform's order.
+HWND createDialog(const resources::DialogTemplate& t, HINSTANCE instance, HWND parent, DLGPROC procedure,
+    LPARAM parameter, bool modal)
+{
+    DialogBuild b { t, instance, parent, procedure, modal };
+    templateFontAndUnits(b);
+    dialogStyles(b);
+    const HWND dialog = makeDialogWindow(b);
+    if (!dialog)
+        return nullptr;
+    // WM_SETFONT to the dialog, then its items.
+    if (b.font)
+        SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(b.font), FALSE);
+    if (!createItems(b, dialog))
+        return nullptr;
+    findDefaultButton(dialog);
+    if (!initDialog(dialog, parameter))
+        return nullptr;
+    // A visible template shows the dialog (a modal one is shown by its loop).
+    if (b.visible && !modal && IsWindow(dialog))
         ShowWindow(dialog, SW_SHOWNORMAL);
     return IsWindow(dialog) ? dialog : nullptr;
 }
