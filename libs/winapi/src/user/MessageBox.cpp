@@ -113,8 +113,9 @@ int toUnits(int pixels, int base, int scale)
     return (pixels * scale + base - 1) / base;
 }
 
-resources::DialogTemplate boxTemplate(const std::string& text, const std::string& caption, UINT type,
-    const BoxState& state)
+// The box's frame: a captioned modal popup in the 8-point dialog font,
+// centred, above other windows for MB_SYSTEMMODAL and MB_TOPMOST.
+resources::DialogTemplate boxFrame(const std::string& caption, UINT type)
 {
     resources::DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK | DS_CENTER;
@@ -124,8 +125,21 @@ resources::DialogTemplate boxTemplate(const std::string& text, const std::string
     t.hasFont = true;
     t.pointSize = 8;
     t.faceName = "MS Sans Serif";
+    return t;
+}
 
-    // Measure the text in the box's font to size the box in dialog units.
+// The text measured in the box's font, with the font's base units, to
+// size the box in dialog units.
+struct TextExtent {
+    int baseX { 6 };
+    int baseY { 13 };
+    int lineHeight { 13 };
+    int width { 0 };
+    int lines { 0 };
+};
+
+TextExtent measureText(const std::string& text, const resources::DialogTemplate& t)
+{
     LOGFONTA description {};
     description.lfHeight = -mulDiv(t.pointSize, 96, 72);
     description.lfWeight = FW_NORMAL;
@@ -133,15 +147,12 @@ resources::DialogTemplate boxTemplate(const std::string& text, const std::string
     std::strncpy(description.lfFaceName, t.faceName.c_str(), LF_FACESIZE - 1);
     HFONT font = CreateFontIndirectA(&description);
     gdi::FontMeasures measures;
-    int baseX = 6;
-    int baseY = 13;
-    int lineHeight = 13;
-    int textWidth = 0;
-    int lines = 0;
+    TextExtent extent;
     if (font && gdi::fontMeasures(font, measures)) {
-        baseX = std::max(1, (gdi::textWidth(font, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2);
-        baseY = std::max(1, measures.height);
-        lineHeight = measures.height;
+        extent.baseX
+            = std::max(1, (gdi::textWidth(font, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2);
+        extent.baseY = std::max(1, measures.height);
+        extent.lineHeight = measures.height;
     }
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -151,69 +162,116 @@ resources::DialogTemplate boxTemplate(const std::string& text, const std::string
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        textWidth = std::max(textWidth, font ? gdi::textWidth(font, line) : static_cast<int>(line.size()) * baseX);
-        ++lines;
+        extent.width
+            = std::max(extent.width, font ? gdi::textWidth(font, line) : static_cast<int>(line.size()) * extent.baseX);
+        ++extent.lines;
         start = end + 1;
     }
     if (font)
         DeleteObject(font);
+    return extent;
+}
 
-    constexpr int margin = 7;
-    constexpr int buttonWidth = 50;
-    constexpr int buttonHeight = 14;
-    constexpr int buttonGap = 6;
-    const bool icon = iconFor(type) != nullptr;
-    const int iconWidth = icon ? toUnits(GetSystemMetrics(SM_CXICON), baseX, 4) : 0;
-    const int iconHeight = icon ? toUnits(GetSystemMetrics(SM_CYICON), baseY, 8) : 0;
-    const int textUnitsWidth = toUnits(textWidth, baseX, 4) + 2;
-    const int textUnitsHeight = toUnits(lines * lineHeight, baseY, 8);
-    const int contentHeight = std::max(iconHeight, textUnitsHeight);
-    const int count = static_cast<int>(state.buttons.size());
-    const int buttonsWidth = count * buttonWidth + (count - 1) * buttonGap;
-    const int textLeft = margin + (icon ? iconWidth + margin : 0);
-    const int clientWidth = std::max(textLeft + textUnitsWidth + margin, buttonsWidth + 2 * margin);
-    const int buttonTop = margin + contentHeight + 10;
-    t.cx = static_cast<short>(std::min(clientWidth, 0x7FFF));
-    t.cy = static_cast<short>(std::min(buttonTop + buttonHeight + margin, 0x7FFF));
+// Where the parts of the box go, in dialog units: the icon and the text
+// side by side, the row of buttons centred below them.
+struct BoxLayout {
+    static constexpr int margin = 7;
+    static constexpr int buttonWidth = 50;
+    static constexpr int buttonHeight = 14;
+    static constexpr int buttonGap = 6;
+    bool icon { false };
+    int iconWidth { 0 };
+    int iconHeight { 0 };
+    int textLeft { 0 };
+    int textWidth { 0 };
+    int textHeight { 0 };
+    int contentHeight { 0 };
+    int buttonsWidth { 0 };
+    int buttonTop { 0 };
+    int clientWidth { 0 };
+};
 
-    if (icon) {
-        resources::DialogItemTemplate item;
-        item.style = WS_CHILD | WS_VISIBLE | SS_ICON;
-        item.x = margin;
-        item.y = margin;
-        item.cx = static_cast<short>(iconWidth);
-        item.cy = static_cast<short>(iconHeight);
-        item.id = iconId;
-        item.windowClass.name = "STATIC";
-        t.items.push_back(item);
-    }
+BoxLayout layoutBox(const TextExtent& extent, bool icon, int buttons)
+{
+    BoxLayout l;
+    l.icon = icon;
+    l.iconWidth = icon ? toUnits(GetSystemMetrics(SM_CXICON), extent.baseX, 4) : 0;
+    l.iconHeight = icon ? toUnits(GetSystemMetrics(SM_CYICON), extent.baseY, 8) : 0;
+    l.textWidth = toUnits(extent.width, extent.baseX, 4) + 2;
+    l.textHeight = toUnits(extent.lines * extent.lineHeight, extent.baseY, 8);
+    l.contentHeight = std::max(l.iconHeight, l.textHeight);
+    l.buttonsWidth = buttons * BoxLayout::buttonWidth + (buttons - 1) * BoxLayout::buttonGap;
+    l.textLeft = BoxLayout::margin + (icon ? l.iconWidth + BoxLayout::margin : 0);
+    l.clientWidth = std::max(l.textLeft + l.textWidth + BoxLayout::margin, l.buttonsWidth + 2 * BoxLayout::margin);
+    l.buttonTop = BoxLayout::margin + l.contentHeight + 10;
+    return l;
+}
+
+void addIcon(resources::DialogTemplate& t, const BoxLayout& l)
+{
+    resources::DialogItemTemplate item;
+    item.style = WS_CHILD | WS_VISIBLE | SS_ICON;
+    item.x = BoxLayout::margin;
+    item.y = BoxLayout::margin;
+    item.cx = static_cast<short>(l.iconWidth);
+    item.cy = static_cast<short>(l.iconHeight);
+    item.id = iconId;
+    item.windowClass.name = "STATIC";
+    t.items.push_back(item);
+}
+
+// The text, centred beside the icon, with its ampersands as they are.
+void addText(resources::DialogTemplate& t, const BoxLayout& l, const std::string& text)
+{
     resources::DialogItemTemplate label;
     label.style = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX;
-    label.x = static_cast<short>(textLeft);
-    label.y = static_cast<short>(margin + (contentHeight - textUnitsHeight) / 2);
-    label.cx = static_cast<short>(std::min(textUnitsWidth, 0x7FFF));
-    label.cy = static_cast<short>(std::min(textUnitsHeight, 0x7FFF));
+    label.x = static_cast<short>(l.textLeft);
+    label.y = static_cast<short>(BoxLayout::margin + (l.contentHeight - l.textHeight) / 2);
+    label.cx = static_cast<short>(std::min(l.textWidth, 0x7FFF));
+    label.cy = static_cast<short>(std::min(l.textHeight, 0x7FFF));
     label.id = textId;
     label.windowClass.name = "STATIC";
     label.title.name = text;
     t.items.push_back(label);
+}
 
-    int x = (clientWidth - buttonsWidth) / 2;
+// The buttons in a row, one group of tab stops, the default one of
+// MB_DEFBUTTONn marked.
+void addButtons(resources::DialogTemplate& t, const BoxLayout& l, const BoxState& state)
+{
+    const int count = static_cast<int>(state.buttons.size());
+    int x = (l.clientWidth - l.buttonsWidth) / 2;
     for (int i = 0; i < count; ++i) {
         const Button& b = state.buttons[static_cast<std::size_t>(i)];
         resources::DialogItemTemplate button;
         button.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0)
             | (i == state.defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         button.x = static_cast<short>(x);
-        button.y = static_cast<short>(buttonTop);
-        button.cx = buttonWidth;
-        button.cy = buttonHeight;
+        button.y = static_cast<short>(l.buttonTop);
+        button.cx = BoxLayout::buttonWidth;
+        button.cy = BoxLayout::buttonHeight;
         button.id = static_cast<DWORD>(b.id);
         button.windowClass.name = "BUTTON";
         button.title.name = b.text;
         t.items.push_back(button);
-        x += buttonWidth + buttonGap;
+        x += BoxLayout::buttonWidth + BoxLayout::buttonGap;
     }
+}
+
+// The box's template, sized to its text: the frame, the icon of the MB_ICON
+// type, the text, the buttons.
+resources::DialogTemplate boxTemplate(const std::string& text, const std::string& caption, UINT type,
+    const BoxState& state)
+{
+    resources::DialogTemplate t = boxFrame(caption, type);
+    const BoxLayout l = layoutBox(measureText(text, t), iconFor(type) != nullptr,
+        static_cast<int>(state.buttons.size()));
+    t.cx = static_cast<short>(std::min(l.clientWidth, 0x7FFF));
+    t.cy = static_cast<short>(std::min(l.buttonTop + BoxLayout::buttonHeight + BoxLayout::margin, 0x7FFF));
+    if (l.icon)
+        addIcon(t, l);
+    addText(t, l, text);
+    addButtons(t, l, state);
     return t;
 }
 
