@@ -1,22 +1,5 @@
 // The dialog manager's keyboard handling: IsDialogMessageA and the tab and
 // group order of a dialog's controls.
-//
-// A key message for a dialog or one of its controls, in order:
-//  1. The control's WM_GETDLGCODE decides what it keeps for itself
-//     (DLGC_WANTALLKEYS, DLGC_WANTTAB, DLGC_WANTARROWS, DLGC_WANTCHARS).
-//  2. Tab and Shift+Tab move the focus over the visible, enabled
-//     WS_TABSTOP controls, in z-order (the template's order), wrapping.
-//  3. The arrow keys move within a group: from a WS_GROUP control up to
-//     the next one; radio buttons are clicked as they get the focus.
-//  4. Enter sends WM_COMMAND for the focused push button, else for the
-//     default button (DM_GETDEFID), else for IDOK; a disabled button beeps.
-//  5. Escape sends WM_COMMAND for IDCANCEL (beeping when that button is disabled).
-//  6. A character (with Alt, or one the focused control does not want)
-//     chooses the control whose text has it after an ampersand: a static
-//     passes the focus to the next control, a button is clicked.
-//  7. Everything else is translated and dispatched as usual.
-// Every message for the dialog is taken: the function always answers TRUE
-// for a message of the dialog or its controls.
 #include "user/Dialogs.h"
 #include "user/State.h"
 
@@ -198,6 +181,22 @@ HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
     return from;
 }
 
+// A key message for a dialog or one of its controls, in order:
+//  1. The control's WM_GETDLGCODE decides what it keeps for itself
+//     (DLGC_WANTALLKEYS, DLGC_WANTTAB, DLGC_WANTARROWS, DLGC_WANTCHARS).
+//  2. Tab and Shift+Tab move the focus over the visible, enabled
+//     WS_TABSTOP controls, in z-order (the template's order), wrapping.
+//  3. The arrow keys move within a group: from a WS_GROUP control up to
+//     the next one; radio buttons are clicked as they get the focus.
+//  4. Enter sends WM_COMMAND for the focused push button, else for the
+//     default button (DM_GETDEFID), else for IDOK; a disabled button beeps.
+//  5. Escape sends WM_COMMAND for IDCANCEL (beeping when that button is disabled).
+//  6. A character (with Alt, or one the focused control does not want)
+//     chooses the control whose text has it after an ampersand: a static
+//     passes the focus to the next control, a button is clicked.
+//  7. Everything else is translated and dispatched as usual.
+// Every message for the dialog is taken: the function always answers TRUE
+// for a message of the dialog or its controls.
 BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG message)
 {
     if (!message || !IsWindow(dialog))

@@ -1,17 +1,6 @@
 // Activation, the keyboard focus and enabling. Each thread has its own
 // active window and focus; one window of the process is the foreground
 // window, whose thread receives the keyboard.
-//
-// Activating a window B while A is active, in the platform's order:
-//  1. A: WM_NCACTIVATE(FALSE), then WM_ACTIVATE(WA_INACTIVE, B).
-//  2. When the foreground moves to another thread: WM_ACTIVATEAPP(FALSE)
-//     to the old thread's top-level windows, WM_ACTIVATEAPP(TRUE) to the
-//     new one's.
-//  3. B: WM_NCACTIVATE(TRUE), then WM_ACTIVATE(WA_ACTIVE or
-//     WA_CLICKACTIVE, A); DefWindowProcA gives B the focus there, with
-//     WM_KILLFOCUS to the old focus and WM_SETFOCUS to B.
-//  4. A focus left outside B is taken away.
-// The raised window moves to the top of the z-order without messages of its own.
 #include "core/Faults.h"
 #include "user/Display.h"
 #include "user/State.h"
@@ -36,6 +25,9 @@ bool activatable(const Window* w)
 
 }
 
+// Activating a window B while A is active, in the platform's order. The
+// raised window moves to the top of the z-order without messages of its
+// own.
 void activateWindow(HWND handle, WORD how, bool takeForeground)
 {
     HWND old;
@@ -94,20 +86,28 @@ void activateWindow(HWND handle, WORD how, bool takeForeground)
             return;
         queue.active = handle;
     }
+    // 1. A: WM_NCACTIVATE(FALSE), then WM_ACTIVATE(WA_INACTIVE, B).
     if (old && old != handle) {
         SendMessageA(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(handle));
         SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, oldMinimised), reinterpret_cast<LPARAM>(handle));
     }
+    // 2. When the foreground moves to another thread: WM_ACTIVATEAPP(FALSE)
+    //    to the old thread's top-level windows, WM_ACTIVATEAPP(TRUE) to the
+    //    new one's.
     for (HWND window : losingApp)
         SendNotifyMessageA(window, WM_ACTIVATEAPP, FALSE, static_cast<LPARAM>(myThread));
     for (HWND window : gainingApp)
         SendMessageA(window, WM_ACTIVATEAPP, TRUE, static_cast<LPARAM>(oldForegroundThread));
     if (old == handle)
         return;
+    // 3. B: WM_NCACTIVATE(TRUE), then WM_ACTIVATE(WA_ACTIVE or
+    //    WA_CLICKACTIVE, A); DefWindowProcA gives B the focus there, with
+    //    WM_KILLFOCUS to the old focus and WM_SETFOCUS to B.
     if (handle && IsWindow(handle)) {
         SendMessageA(handle, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(old));
         SendMessageA(handle, WM_ACTIVATE, MAKEWPARAM(how, newMinimised), reinterpret_cast<LPARAM>(old));
     }
+    // 4. A focus left outside B is taken away.
     bool dropFocus = false;
     {
         std::lock_guard guard(system().lock);
