@@ -7,6 +7,7 @@
 #include "solver.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <type_traits>
 #include <typeinfo>
@@ -82,6 +83,21 @@ UInt192 valueBound(const std::array<std::uint32_t, 6>& numbers)
 
 }
 
+// A step of the direct search below. Where the platform has native
+// thread-local storage, the search keeps its state in one object per
+// thread and its steps are static: they reach the state at a fixed place,
+// so no pointer travels along the recursion and every step has one more
+// register to work with. MinGW only emulates such storage, at the cost of
+// a call in every step; there each search is an object of its own and its
+// steps are member functions.
+#ifdef __MINGW32__
+#define VEXLO_SEARCH_STEP
+#define VEXLO_SEARCH_STATE State s
+#else
+#define VEXLO_SEARCH_STEP static
+#define VEXLO_SEARCH_STATE static constinit thread_local State s
+#endif
+
 // The search of an object that is exactly a Puzzle, where no step can have
 // been replaced. It visits the same states in the same order as the step
 // loop, but as a recursion over a compact copy of the open operands, and
@@ -95,31 +111,30 @@ UInt192 valueBound(const std::array<std::uint32_t, 6>& numbers)
 template<typename Value>
 class Puzzle::DirectSearch {
 public:
-    DirectSearch(Puzzle& puzzle, View& view)
-        : m_puzzle(puzzle)
-        , m_view(view)
-        , m_stop(puzzle.stopRequested)
-        , m_target(puzzle.target)
+    // Searches `puzzle`, reporting to `view`.
+    void run(Puzzle& puzzle, View& view)
     {
+        s = State {};
+        s.puzzle = &puzzle;
+        s.view = &view;
+        s.stop = &puzzle.stopRequested;
+        s.target = puzzle.target;
         std::uint32_t copy = 0;
         for (std::size_t i = 0; i < puzzle.distinct.size(); ++i) {
             const Number& number = puzzle.distinct[i];
-            m_firstCopy |= 1U << copy;
+            s.firstCopy |= 1U << copy;
             for (std::int32_t n = 0; n < number.count; ++n, ++copy) {
-                m_copyValue[copy] = number.value;
-                m_copyCode[copy] = static_cast<std::int32_t>(i);
+                s.copyValue[copy] = number.value;
+                s.copyCode[copy] = static_cast<std::int32_t>(i);
                 // A zero, which callers never give, is never pushed, as in pushElement.
                 if (number.value != 0)
-                    m_unused |= 1U << copy;
+                    s.unused |= 1U << copy;
             }
         }
+        s.fullLength = 2 * std::popcount(s.unused) - 1;
         refreshWindow();
-    }
-
-    // Every number in turn opens an expression, the largest first.
-    void run()
-    {
-        if (m_unused != 0)
+        // Every number in turn opens an expression, the largest first.
+        if (s.unused != 0)
             expand<0, NUMBER>(0, Value { 0 }, Value { 0 }, 0);
     }
 
@@ -128,9 +143,11 @@ private:
     static constexpr std::int32_t maxOpen = 6;
 
     // Calls `tryOne` with each operator in search order, as a compile-time
-    // constant, until one of the calls returns false.
+    // constant, until one of the calls returns false. The steps force this
+    // and their `tryOne` in line: left to itself the compiler moves some of
+    // them out of line as the steps grow, at the cost of a call per state.
     template<typename F>
-    static bool forEachOperator(F&& tryOne)
+    [[gnu::always_inline]] static bool forEachOperator(F&& tryOne)
     {
         return tryOne(std::integral_constant<std::int32_t, ADD> {})
             && tryOne(std::integral_constant<std::int32_t, SUBTRACT> {})
@@ -150,53 +167,6 @@ private:
     // nothing is reported once it has been seen.
     static constexpr unsigned bit(std::int32_t code) { return 1U << (code - ADD); }
 
-    // The operators the rules allow on A and a top operand of type TopType
-    // from A's code alone, one table for each type, indexed by A's code.
-    template<ELTYPE TopType>
-    static constexpr std::array<std::uint8_t, codeCount> codeRules = [] {
-        std::array<std::uint8_t, codeCount> rules {};
-        for (std::int32_t aCode = 0; aCode < codeCount; ++aCode) {
-            unsigned allowed = 0;
-            if (TopType != ADDITIVE) {
-                allowed |= bit(SUBTRACT);
-                if (aCode != SUBTRACT)
-                    allowed |= bit(ADD);
-            }
-            if (TopType != MULTIPLICATIVE) {
-                allowed |= bit(DIVIDE);
-                if (aCode != DIVIDE)
-                    allowed |= bit(MULTIPLY);
-            }
-            rules[static_cast<std::size_t>(aCode)] = static_cast<std::uint8_t>(allowed);
-        }
-        return rules;
-    }();
-    // A's own operator, which a chain may repeat only with a right operand
-    // no larger than A's; nothing for a number.
-    static constexpr std::array<std::uint8_t, codeCount> chainRule { 0, 0, 0, 0, 0, 0, 1, 2, 4, 8 };
-
-    // Every operator that the rules allow on A (left) and B (right, of type
-    // BType), decided at once as a set of bits; a division must still be
-    // exact. The caller has made sure that a >= b.
-    template<ELTYPE BType>
-    [[gnu::always_inline]] static unsigned allowedOperators(
-        const Value& a, std::int32_t aCode, const Value& aRight, const Value& b)
-    {
-        unsigned allowed = codeRules<BType>[static_cast<std::size_t>(aCode)];
-        if (aRight < b)
-            allowed &= ~unsigned { chainRule[static_cast<std::size_t>(aCode)] };
-        if constexpr (BType != ADDITIVE) {
-            // Equal operands would give 0, which is never formed.
-            if (a == b)
-                allowed &= ~bit(SUBTRACT);
-        }
-        if constexpr (BType != MULTIPLICATIVE) {
-            if (b == Value { 1 })
-                allowed &= ~(bit(MULTIPLY) | bit(DIVIDE));
-        }
-        return allowed;
-    }
-
     // The value of operator `code` on a and b, which the rules allow; false
     // for a division that is not exact.
     template<std::int32_t Code>
@@ -213,34 +183,34 @@ private:
         return true;
     }
 
-    bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
+    VEXLO_SEARCH_STEP bool stopped() { return s.stop->load(std::memory_order_relaxed); }
 
     // checkResult acts on exactly the values whose distance from the target
     // is at most bestDistance; that is one closed range, kept as its low end
     // and width so that the test is a subtraction and a comparison.
-    void refreshWindow()
+    VEXLO_SEARCH_STEP void refreshWindow()
     {
-        const std::uint64_t best = m_puzzle.bestDistance;
+        const std::uint64_t best = s.puzzle->bestDistance;
         const std::uint64_t high
-            = best > std::numeric_limits<std::uint64_t>::max() - m_target ? std::numeric_limits<std::uint64_t>::max()
-                                                                            : m_target + best;
-        m_low = m_target > best ? m_target - best : 0;
-        m_span = high - m_low;
+            = best > std::numeric_limits<std::uint64_t>::max() - s.target ? std::numeric_limits<std::uint64_t>::max()
+                                                                            : s.target + best;
+        s.low = s.target > best ? s.target - best : 0;
+        s.span = high - s.low;
     }
-    bool nearEnough(const Value& value) const
+    VEXLO_SEARCH_STEP bool nearEnough(const Value& value)
     {
         if constexpr (std::is_same_v<Value, std::uint64_t>) {
-            return value - m_low <= m_span;
+            return value - s.low <= s.span;
         } else {
             // The window never reaches 2^64: it is at most a number's
             // distance from a target below 2^32.
-            return value.fitsIn64() && value.low() - m_low <= m_span;
+            return value.fitsIn64() && value.low() - s.low <= s.span;
         }
     }
 
     // A complete expression whose last element has code `lastCode`; false
     // once a stop was seen.
-    [[gnu::always_inline]] bool complete(std::int32_t length, const Value& value, std::int32_t lastCode)
+    [[gnu::always_inline]] VEXLO_SEARCH_STEP bool complete(std::int32_t length, const Value& value, std::int32_t lastCode)
     {
         if (nearEnough(value))
             return report(length, lastCode);
@@ -249,12 +219,22 @@ private:
 
     // Visits one state and everything below it; false once a stop was seen.
     template<std::int32_t Open, ELTYPE TopType>
-    [[gnu::always_inline]] bool visit(
+    [[gnu::always_inline]] VEXLO_SEARCH_STEP bool visit(
         std::int32_t length, const Value& value, const Value& rightValue, std::int32_t code)
     {
         if constexpr (Open == 1) {
             if (!complete(length, value, code))
                 return false;
+            // When the last number is all that can follow, this state is
+            // one step from complete: it is decided without expanding it.
+            if ((s.unused & (s.unused - 1)) == 0) {
+                const auto copy = static_cast<std::int32_t>(__builtin_ctz(s.unused));
+                const Value last = s.copyValue[static_cast<std::size_t>(copy)];
+                if (value < last)
+                    return true;
+                s.codes[length] = copy;
+                return finish<NUMBER>(value, code, rightValue, last);
+            }
         }
         return expand<Open, TopType>(length, value, rightValue, code);
     }
@@ -262,27 +242,27 @@ private:
     // Visits every state one element longer than this one, in search order:
     // the numbers still available (at least one is), largest first, then
     // the four operators. The top operand travels as arguments, so that it
-    // stays in registers; the ones below it live in the m_open arrays.
+    // stays in registers; the ones below it live in the state's open arrays.
     template<std::int32_t Open, ELTYPE TopType>
-    bool expand(std::int32_t length, Value topValue, Value topRight, std::int32_t topCode)
+    VEXLO_SEARCH_STEP bool expand(std::int32_t length, Value topValue, Value topRight, std::int32_t topCode)
     {
         if constexpr (Open > 0)
             storeOpen(Open - 1, topValue, topRight, topCode);
         if (!pushNumbers<Open>(length))
             return false;
         if constexpr (Open >= 2) {
-            const Value aValue = m_openValue[Open - 2];
-            const Value aRight = m_openRight[Open - 2];
-            const std::int32_t aCode = m_openCode[Open - 2];
+            const Value aValue = s.openValue[Open - 2];
+            const Value aRight = s.openRight[Open - 2];
+            const std::int32_t aCode = s.openCode[Open - 2];
             if (aValue < topValue)
                 return true;
             // A number is still left after any of these, so each new state
             // is expanded again.
-            const bool goOn = forEachOperator([&](auto code) {
+            const bool goOn = forEachOperator([&](auto code) __attribute__((always_inline)) {
                 Value value;
                 if (!combine(code, aValue, aCode, aRight, topValue, TopType, value))
                     return true;
-                m_codes[length] = code;
+                s.codes[length] = code;
                 return visit<Open - 1, typeOf(code)>(length + 1, value, topValue, code);
             });
             // The new states stored their top operands over A. Nothing
@@ -295,24 +275,24 @@ private:
 
     // The number states of expand(), one for each number still available.
     template<std::int32_t Open>
-    [[gnu::always_inline]] bool pushNumbers(std::int32_t length)
+    [[gnu::always_inline]] VEXLO_SEARCH_STEP bool pushNumbers(std::int32_t length)
     {
-        if ((m_unused & (m_unused - 1)) == 0)
+        if ((s.unused & (s.unused - 1)) == 0)
             return pushLastNumber<Open>(length);
         // With two numbers or more still left at most four are in use, so
         // at most four operands are open.
         if constexpr (Open + 2 <= maxOpen) {
             // The first unused copy of each value, in the order of `distinct`.
-            const std::uint32_t candidates = m_unused & (m_firstCopy | ~(m_unused << 1));
+            const std::uint32_t candidates = s.unused & (s.firstCopy | ~(s.unused << 1));
             for (std::uint32_t each = candidates; each != 0; each &= each - 1) {
                 if (stopped())
                     return false;
                 const auto copy = static_cast<std::int32_t>(__builtin_ctz(each));
-                m_unused ^= 1U << copy;
-                m_codes[length] = copy;
+                s.unused ^= 1U << copy;
+                s.codes[length] = copy;
                 const bool goOn = visit<Open + 1, NUMBER>(
-                    length + 1, m_copyValue[static_cast<std::size_t>(copy)], Value { 0 }, copy);
-                m_unused ^= 1U << copy;
+                    length + 1, s.copyValue[static_cast<std::size_t>(copy)], Value { 0 }, copy);
+                s.unused ^= 1U << copy;
                 if (!goOn)
                     return false;
             }
@@ -323,20 +303,23 @@ private:
     // The state that uses the last number. Below it only reductions
     // remain; they never look at what is left, so nothing is counted.
     template<std::int32_t Open>
-    bool pushLastNumber(std::int32_t length)
+    [[gnu::always_inline]] VEXLO_SEARCH_STEP bool pushLastNumber(std::int32_t length)
     {
-        const auto copy = static_cast<std::int32_t>(__builtin_ctz(m_unused));
-        const Value value = m_copyValue[static_cast<std::size_t>(copy)];
-        m_codes[length] = copy;
+        const auto copy = static_cast<std::int32_t>(__builtin_ctz(s.unused));
+        const Value value = s.copyValue[static_cast<std::size_t>(copy)];
+        s.codes[length] = copy;
         if constexpr (Open == 0) {
             // The only number there is: the whole search is this one state.
             return complete(length + 1, value, copy);
+        } else if constexpr (Open == 1) {
+            // visit() has decided this state without expanding it.
+            return true;
         } else {
             // A state whose top two operands cannot be combined ends at once:
             // it is told apart here, without a call.
-            if (m_openValue[Open - 1] < value)
+            if (s.openValue[Open - 1] < value)
                 return true;
-            return reduce<Open + 1, NUMBER>(length + 1, value);
+            return reduceHere<Open + 1, NUMBER>(length + 1, value);
         }
     }
 
@@ -346,79 +329,133 @@ private:
     // and the depth is known, so the compiler can unroll the last levels.
     // The caller has made sure that the top operand is not the larger one.
     template<std::int32_t Open, ELTYPE TopType>
-    bool reduce(std::int32_t length, Value topValue)
+    VEXLO_SEARCH_STEP bool reduce(std::int32_t length, Value topValue)
     {
-        const Value aValue = m_openValue[Open - 2];
-        const Value aRight = m_openRight[Open - 2];
-        const std::int32_t aCode = m_openCode[Open - 2];
-        // The operand each result meets next, when there is one.
-        const Value below = Open > 2 ? m_openValue[Open > 2 ? Open - 3 : 0] : Value { 0 };
-        return forEachOperator([&](auto code) {
-            Value value;
-            if (!combine(code, aValue, aCode, aRight, topValue, TopType, value))
-                return true;
-            if constexpr (Open == 2) {
-                return complete(length + 1, value, code);
-            } else {
+        return reduceHere<Open, TopType>(length, topValue);
+    }
+    // The body of reduce(), for the caller that has it in line: the state
+    // that pushes the last number.
+    template<std::int32_t Open, ELTYPE TopType>
+    [[gnu::always_inline]] VEXLO_SEARCH_STEP bool reduceHere(std::int32_t length, Value topValue)
+    {
+        if constexpr (Open == 2) {
+            return finish<TopType>(s.openValue[0], s.openCode[0], s.openRight[0], topValue);
+        } else {
+            const Value aValue = s.openValue[Open - 2];
+            const Value aRight = s.openRight[Open - 2];
+            const std::int32_t aCode = s.openCode[Open - 2];
+            // The operand each result meets next.
+            const Value below = s.openValue[Open - 3];
+            return forEachOperator([&](auto code) __attribute__((always_inline)) {
+                Value value;
+                if (!combine(code, aValue, aCode, aRight, topValue, TopType, value))
+                    return true;
                 if (below < value)
                     return true;
-                m_codes[length] = code;
+                s.codes[length] = code;
                 return reduce<Open - 1, typeOf(code)>(length + 1, value);
-            }
+            });
+        }
+    }
+
+    // The last step of every expression: A (left) and the top operand B
+    // (right) with no number left, so the expression is as long as it can
+    // be. Every operator is decided here, and the rare results near enough
+    // to report are left to finishNear, so that this step keeps everything
+    // in registers and calls nothing on its usual path.
+    template<ELTYPE BType>
+    [[gnu::noinline]] VEXLO_SEARCH_STEP bool finish(Value a, std::int32_t aCode, Value aRight, Value b)
+    {
+        unsigned near = 0;
+        forEachOperator([&](auto code) __attribute__((always_inline)) {
+            Value value;
+            if (combine(code, a, aCode, aRight, b, BType, value) && nearEnough(value))
+                near |= bit(code);
+            return true;
+        });
+        return near == 0 || finishNear(a, b, near);
+    }
+
+    // Reports the results that finish() found near enough, in operator
+    // order, as long as they still are: each report may narrow the window.
+    [[gnu::noinline, gnu::cold]] VEXLO_SEARCH_STEP bool finishNear(Value a, Value b, unsigned near)
+    {
+        return forEachOperator([&](auto code) {
+            Value value;
+            if ((near & bit(code)) == 0 || !apply<code>(a, b, value) || !nearEnough(value))
+                return true;
+            return report(s.fullLength, code);
         });
     }
 
-    void storeOpen(std::int32_t index, const Value& value, const Value& rightValue, std::int32_t code)
+    VEXLO_SEARCH_STEP void storeOpen(std::int32_t index, const Value& value, const Value& rightValue, std::int32_t code)
     {
-        m_openValue[index] = value;
-        m_openRight[index] = rightValue;
-        m_openCode[index] = code;
+        s.openValue[index] = value;
+        s.openRight[index] = rightValue;
+        s.openCode[index] = code;
     }
 
     // Rebuilds the expression in the Puzzle's own stacks and lets
     // checkResult decide and report exactly as the step loop would. Rare,
     // so kept out of line, where it does not crowd the search's registers.
     // False once a stop was seen, before the report or during it.
-    [[gnu::noinline, gnu::cold]] bool report(std::int32_t length, std::int32_t lastCode)
+    [[gnu::noinline, gnu::cold]] VEXLO_SEARCH_STEP bool report(std::int32_t length, std::int32_t lastCode)
     {
         if (stopped())
             return false;
-        m_codes[length - 1] = lastCode;
-        m_puzzle.elements.clear();
-        m_puzzle.operands.clear();
-        for (Number& number : m_puzzle.distinct.entries())
+        s.codes[length - 1] = lastCode;
+        s.puzzle->elements.clear();
+        s.puzzle->operands.clear();
+        for (Number& number : s.puzzle->distinct.entries())
             number.used = 0;
         for (std::int32_t i = 0; i < length; ++i)
-            m_puzzle.Puzzle::pushElement(static_cast<ELCODE>(
-                m_codes[i] < ADD ? m_copyCode[static_cast<std::size_t>(m_codes[i])] : m_codes[i]));
-        m_puzzle.Puzzle::checkResult(m_view);
+            s.puzzle->Puzzle::pushElement(static_cast<ELCODE>(
+                s.codes[i] < ADD ? s.copyCode[static_cast<std::size_t>(s.codes[i])] : s.codes[i]));
+        // The View may run another search on this thread, which would
+        // reuse a state kept per thread.
+        const State saved = s;
+        s.puzzle->Puzzle::checkResult(*s.view);
+        s = saved;
         refreshWindow();
         return !stopped();
     }
 
-    Puzzle& m_puzzle;
-    View& m_view;
-    const std::atomic<bool>& m_stop;
-    const std::uint64_t m_target;
-    std::uint64_t m_low { 0 };
-    std::uint64_t m_span { 0 };
-    // The six numbers as copies, largest first, copies of one value side by
-    // side; only the first unused copy of a value is ever pushed, so equal
-    // numbers are interchangeable as `distinct` makes them.
-    std::array<Value, 6> m_copyValue {};
-    std::array<std::int32_t, 6> m_copyCode {};
-    std::uint32_t m_firstCopy { 0 };
-    std::uint32_t m_unused { 0 };
-    // The open operands below the top one, one array per field: each field
-    // is written and read on its own, since a wide read of fields just
-    // written one by one would have to wait for those stores to complete.
-    std::array<Value, maxOpen> m_openValue {};
-    std::array<Value, maxOpen> m_openRight {};
-    std::array<std::int32_t, maxOpen> m_openCode {};
-    // The expression so far; a number stands here, and in m_openCode, as
-    // the index of its copy, which the rules see as a number like its code.
-    std::array<std::int32_t, 11> m_codes {};
+    // Everything the search works on (see VEXLO_SEARCH_STEP).
+    struct State {
+        Puzzle* puzzle { nullptr };
+        View* view { nullptr };
+        const std::atomic<bool>* stop { nullptr };
+        std::uint64_t target { 0 };
+        std::uint64_t low { 0 };
+        std::uint64_t span { 0 };
+        // The six numbers as copies, largest first, copies of one value side
+        // by side; only the first unused copy of a value is ever pushed, so
+        // equal numbers are interchangeable as `distinct` makes them.
+        std::array<Value, 6> copyValue {};
+        std::array<std::int32_t, 6> copyCode {};
+        std::uint32_t firstCopy { 0 };
+        std::uint32_t unused { 0 };
+        // The length of every complete expression that uses all numbers.
+        std::int32_t fullLength { 0 };
+        // The open operands below the top one, one array per field: each
+        // field is written and read on its own, since a wide read of fields
+        // just written one by one would have to wait for those stores.
+        std::array<Value, maxOpen> openValue {};
+        std::array<Value, maxOpen> openRight {};
+        std::array<std::int32_t, maxOpen> openCode {};
+        // The expression so far; a number stands here, and in openCode, as
+        // the index of its copy, which the rules see as a number like its code.
+        std::array<std::int32_t, 11> codes {};
+    };
+    VEXLO_SEARCH_STATE;
 };
+
+#ifndef __MINGW32__
+template<typename Value>
+constinit thread_local typename Puzzle::DirectSearch<Value>::State Puzzle::DirectSearch<Value>::s {};
+#endif
+#undef VEXLO_SEARCH_STEP
+#undef VEXLO_SEARCH_STATE
 
 void Puzzle::solve(View& view)
 {
@@ -440,9 +477,9 @@ void Puzzle::solve(View& view)
     // an object that is exactly a Puzzle takes the direct search.
     if (typeid(*this) == typeid(Puzzle)) {
         if (valueBound(numbers).fitsIn64())
-            DirectSearch<std::uint64_t>(*this, view).run();
+            DirectSearch<std::uint64_t>().run(*this, view);
         else
-            DirectSearch<UInt192>(*this, view).run();
+            DirectSearch<UInt192>().run(*this, view);
         return;
     }
     pushElement(static_cast<ELCODE>(0));

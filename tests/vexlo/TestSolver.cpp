@@ -544,6 +544,52 @@ TEST(Solver, ReplacedStepsAreCalledAndChangeNothing)
     }
 }
 
+// Runs another search, on the same thread, inside each report it gets.
+class NestingView : public RecordingView {
+public:
+    NestingView(const Numbers& numbers, std::uint32_t target)
+        : m_numbers(numbers)
+        , m_target(target)
+    {
+    }
+    void addSolution(std::string text) override
+    {
+        RecordingView::addSolution(std::move(text));
+        innerCalls.push_back(solve(m_numbers, m_target).calls);
+    }
+
+    std::vector<std::vector<std::string>> innerCalls;
+
+private:
+    Numbers m_numbers;
+    std::uint32_t m_target;
+};
+
+TEST(Solver, AViewMayRunAnotherSearchInsideAReport)
+{
+    // Plain and wide arithmetic, each inside the other and inside itself.
+    const std::vector<std::pair<Numbers, std::uint32_t>> puzzles {
+        { { 100, 75, 50, 25, 6, 3 }, 952 },
+        { { 4294967295U, 4294967295U, 16843009, 16843009, 3, 1 }, 195075 },
+    };
+    for (const auto& [outerNumbers, outerTarget] : puzzles) {
+        for (const auto& [innerNumbers, innerTarget] : puzzles) {
+            Puzzle puzzle;
+            puzzle.numbers = outerNumbers;
+            puzzle.target = outerTarget;
+            NestingView view(innerNumbers, innerTarget);
+            puzzle.solve(view);
+            EXPECT_EQ(view.calls, solve(outerNumbers, outerTarget).calls) << outerTarget << " around " << innerTarget;
+            EXPECT_EQ(view.innerCalls.size(),
+                static_cast<std::size_t>(std::count_if(view.calls.begin(), view.calls.end(),
+                    [](const std::string& call) { return call.starts_with("addSolution"); })));
+            const auto alone = solve(innerNumbers, innerTarget).calls;
+            for (const auto& calls : view.innerCalls)
+                EXPECT_EQ(calls, alone) << innerTarget << " inside " << outerTarget;
+        }
+    }
+}
+
 class ThrowingView : public RecordingView {
 public:
     void addSolution(std::string text) override
