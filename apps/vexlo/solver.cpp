@@ -155,16 +155,7 @@ private:
             && tryOne(std::integral_constant<std::int32_t, DIVIDE> {});
     }
 
-    // The stop flag is read before each report and before each number but
-    // the last is pushed, not at every state: between two readings lie at
-    // most the reductions that finish one expression, a few hundred states
-    // at the very most, so a stop still acts within microseconds, and
-    // nothing is reported once it has been seen.
-    // The stop flag is read before each report and before each number but
-    // the last is pushed, not at every state: between two readings lie at
-    // most the reductions that finish one expression, a few hundred states
-    // at the very most, so a stop still acts within microseconds, and
-    // nothing is reported once it has been seen.
+    // Operator `code` in a set of operators.
     static constexpr unsigned bit(std::int32_t code) { return 1U << (code - ADD); }
 
     // The value of operator `code` on a and b, which the rules allow; false
@@ -183,6 +174,11 @@ private:
         return true;
     }
 
+    // The stop flag is read before each report and before each number but
+    // the last is pushed, not at every state: between two readings lie at
+    // most the reductions that finish one expression, a few hundred states
+    // at the very most, so a stop still acts within microseconds, and
+    // nothing is reported once it has been seen.
     VEXLO_SEARCH_STEP bool stopped() { return s.stop->load(std::memory_order_relaxed); }
 
     // checkResult acts on exactly the values whose distance from the target
