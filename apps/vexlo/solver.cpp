@@ -81,6 +81,28 @@ UInt192 valueBound(const std::array<std::uint32_t, 6>& numbers)
     return bound;
 }
 
+// Where collectValues() marks the values that complete expressions take.
+class ReachedValues {
+public:
+    explicit ReachedValues(std::span<std::uint8_t> reached)
+        : m_reached(reached)
+    {
+    }
+    void mark(std::uint64_t value) const
+    {
+        if (value < m_reached.size())
+            m_reached[value] = 1;
+    }
+    void mark(const UInt192& value) const
+    {
+        if (value.fitsIn64())
+            mark(value.low());
+    }
+
+private:
+    std::span<std::uint8_t> m_reached;
+};
+
 }
 
 // A step of the direct search below. Where the platform has native
@@ -104,19 +126,22 @@ UInt192 valueBound(const std::array<std::uint32_t, 6>& numbers)
 // builds `elements` only for an expression that is near enough to report;
 // reporting itself is left to checkResult, so the View sees the same calls.
 //
+// Sink is the View of solve(), or the ReachedValues of collectValues(),
+// which takes the value of every complete expression and reports nothing.
+//
 // The number of open operands and the type of the top one are template
 // arguments, so that combine() is specialised for each operator and each
 // right-operand type, and the rules that cannot apply fold away. Value is
 // the arithmetic of the puzzle (see the top of this file).
-template<typename Value>
+template<typename Value, typename Sink>
 class Puzzle::DirectSearch {
 public:
-    // Searches `puzzle`, reporting to `view`.
-    void run(Puzzle& puzzle, View& view)
+    // Searches `puzzle`, reporting to `sink`.
+    void run(Puzzle& puzzle, Sink& sink)
     {
         s = State {};
         s.puzzle = &puzzle;
-        s.view = &view;
+        s.sink = &sink;
         s.stop = &puzzle.stopRequested;
         s.target = puzzle.target;
         std::uint32_t copy = 0;
@@ -141,6 +166,7 @@ public:
 private:
     // Six numbers never leave more than six operands open.
     static constexpr std::int32_t maxOpen = 6;
+    static constexpr bool collecting = std::is_same_v<Sink, const ReachedValues>;
 
     // Calls `tryOne` with each operator in search order, as a compile-time
     // constant, until one of the calls returns false. The steps force this
@@ -193,9 +219,14 @@ private:
         s.low = s.target > best ? s.target - best : 0;
         s.span = high - s.low;
     }
+    // Asked of every complete expression: collecting takes the value here
+    // and reports none.
     VEXLO_SEARCH_STEP bool nearEnough(const Value& value)
     {
-        if constexpr (std::is_same_v<Value, std::uint64_t>) {
+        if constexpr (collecting) {
+            s.sink->mark(value);
+            return false;
+        } else if constexpr (std::is_same_v<Value, std::uint64_t>) {
             return value - s.low <= s.span;
         } else {
             // The window never reaches 2^64: it is at most a number's
@@ -410,7 +441,8 @@ private:
         // The View may run another search on this thread, which would
         // reuse a state kept per thread.
         const State saved = s;
-        s.puzzle->Puzzle::checkResult(*s.view);
+        if constexpr (!collecting)
+            s.puzzle->Puzzle::checkResult(*s.sink);
         s = saved;
         refreshWindow();
         return !stopped();
@@ -419,7 +451,7 @@ private:
     // Everything the search works on (see VEXLO_SEARCH_STEP).
     struct State {
         Puzzle* puzzle { nullptr };
-        View* view { nullptr };
+        Sink* sink { nullptr };
         const std::atomic<bool>* stop { nullptr };
         std::uint64_t target { 0 };
         std::uint64_t low { 0 };
@@ -447,13 +479,32 @@ private:
 };
 
 #ifndef __MINGW32__
-template<typename Value>
-constinit thread_local typename Puzzle::DirectSearch<Value>::State Puzzle::DirectSearch<Value>::s {};
+template<typename Value, typename Sink>
+constinit thread_local typename Puzzle::DirectSearch<Value, Sink>::State Puzzle::DirectSearch<Value, Sink>::s {};
 #endif
 #undef VEXLO_SEARCH_STEP
 #undef VEXLO_SEARCH_STATE
 
+// collect.cpp takes the search from here, and nothing below.
+#ifndef VEXLO_SEARCH_ONLY
+
 void Puzzle::solve(View& view)
+{
+    prepare();
+    // A subclass may replace any step, so it gets the literal step loop;
+    // an object that is exactly a Puzzle takes the direct search.
+    if (typeid(*this) == typeid(Puzzle)) {
+        if (valueBound(numbers).fitsIn64())
+            DirectSearch<std::uint64_t, View>().run(*this, view);
+        else
+            DirectSearch<UInt192, View>().run(*this, view);
+        return;
+    }
+    pushElement(static_cast<ELCODE>(0));
+    runSearchSteps(view);
+}
+
+void Puzzle::prepare()
 {
     bestDistance = std::numeric_limits<std::uint64_t>::max();
     elements.clear();
@@ -468,18 +519,6 @@ void Puzzle::solve(View& view)
         else
             distinct.push(Number { numbers[i], 1, 0 });
     }
-
-    // A subclass may replace any step, so it gets the literal step loop;
-    // an object that is exactly a Puzzle takes the direct search.
-    if (typeid(*this) == typeid(Puzzle)) {
-        if (valueBound(numbers).fitsIn64())
-            DirectSearch<std::uint64_t>().run(*this, view);
-        else
-            DirectSearch<UInt192>().run(*this, view);
-        return;
-    }
-    pushElement(static_cast<ELCODE>(0));
-    runSearchSteps(view);
 }
 
 void Puzzle::runSearchSteps(View& view)
@@ -617,5 +656,7 @@ std::string Puzzle::formatSolution()
     }
     return stack[0].text + " = " + operands.bottom()->value.toString();
 }
+
+#endif
 
 }

@@ -161,6 +161,14 @@ public:
     // Safe from any thread; the running search ends after its current step.
     void requestStop() { stopRequested.store(true, std::memory_order_relaxed); }
 
+    // Marks reached[v] for every value v below reached.size() that some
+    // expression over `numbers` takes, and leaves the other entries as they
+    // are. The search does not depend on the target, so one run serves every
+    // target. It visits what solve() visits, under the same rules, but
+    // never through the virtual steps and with no View; it sorts `numbers`
+    // as solve() does, and requestStop() ends it early.
+    void collectValues(std::span<std::uint8_t> reached);
+
     static constexpr ELTYPE typeOf(std::int32_t code)
     {
         return code < ADD ? NUMBER : code < MULTIPLY ? ADDITIVE : MULTIPLICATIVE;
@@ -179,8 +187,9 @@ protected:
     DistinctList distinct;
 
 private:
-    template<typename Value>
+    template<typename Value, typename Sink>
     class DirectSearch;
+    void prepare();
     void runSearchSteps(View& view);
 };
 
