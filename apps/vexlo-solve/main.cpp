@@ -7,9 +7,11 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
 #include <csignal>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -29,6 +31,11 @@ void stopOnInterrupt()
 {
     SetConsoleCtrlHandler(onConsoleControl, TRUE);
 }
+
+bool errorsShowOnTerminal()
+{
+    return _isatty(2) != 0;
+}
 #else
 extern "C" void onInterrupt(int)
 {
@@ -39,6 +46,11 @@ void stopOnInterrupt()
 {
     std::signal(SIGINT, onInterrupt);
 }
+
+bool errorsShowOnTerminal()
+{
+    return isatty(STDERR_FILENO) != 0;
+}
 #endif
 
 }
@@ -47,5 +59,5 @@ int main(int argc, char** argv)
 {
     stopOnInterrupt();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return vexlo::runSolveCommand(args, std::cout, std::cerr);
+    return vexlo::runSolveCommand(args, std::cout, std::cerr, errorsShowOnTerminal());
 }

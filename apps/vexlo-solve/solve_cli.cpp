@@ -3,13 +3,16 @@
 #include "expression.h"
 #include "puzzletext.h"
 #include "solver.h"
+#include "survey.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -18,7 +21,8 @@ namespace {
 
 constexpr std::string_view usageText
     = "usage: vexlo-solve [--trace] [--repeat N] [--order search|simplest] [--distinct]\n"
-      "                   [--format infix|steps|rpn|json] [--unicode] N1 N2 N3 N4 N5 N6 TARGET\n";
+      "                   [--format infix|steps|rpn|json] [--unicode] N1 N2 N3 N4 N5 N6 TARGET\n"
+      "       vexlo-solve --survey [--threads N] [--csv FILE]\n";
 
 constexpr std::string_view helpText
     = "Lists every expression over the six numbers N1 to N6 (each used at most once,\n"
@@ -39,6 +43,11 @@ constexpr std::string_view helpText
       "                 operations one per line, in postfix, or everything as one\n"
       "                 JSON object\n"
       "  --unicode      write multiplication and division as \xC3\x97 and \xC3\xB7 (steps always do)\n"
+      "  --survey       solve every deal of the standard cards (two each of 1 to 10\n"
+      "                 and one each of 25, 50, 75, 100) for every target from 100\n"
+      "                 to 999 and summarise which targets each deal reaches\n"
+      "  --threads N    survey on N threads (default: one for each processor)\n"
+      "  --csv FILE     with --survey, also write one row per deal to FILE\n"
       "  -h, --help     show this text\n"
       "\n"
       "Ctrl+C stops a run: what was found so far is still printed, and the status\n"
@@ -60,6 +69,9 @@ struct Options {
     bool distinct { false };
     Format format { Format::infix };
     bool unicode { false };
+    bool survey { false };
+    unsigned threads { 0 };
+    std::string_view csvPath;
     std::vector<std::string_view> values;
 };
 
@@ -231,13 +243,46 @@ void writeResult(std::ostream& out, const Options& options, const SolveResult& r
 }
 
 // Reads the value of an option, or gives the usage error to return.
-template <typename Accept> bool optionValue(std::span<const std::string_view> args, std::size_t& i, Accept&& accept)
+template<typename Accept>
+bool optionValue(std::span<const std::string_view> args, std::size_t& i, Accept&& accept)
 {
     if (++i == args.size())
         return false;
     return accept(args[i]);
 }
 
+int runSurveyCommand(const Options& options, std::ostream& out, std::ostream& err, bool errIsTerminal)
+{
+    std::ofstream csv;
+    if (!options.csvPath.empty()) {
+        csv.open(std::string(options.csvPath), std::ios::out | std::ios::trunc);
+        if (!csv) {
+            err << "vexlo-solve: cannot write " << options.csvPath << '\n';
+            return exitFailure;
+        }
+    }
+    unsigned threads = options.threads;
+    if (threads == 0)
+        threads = std::max(1U, std::thread::hardware_concurrency());
+
+    stopAll.store(false);
+    const std::vector<SurveyDeal> deals = standardDeals();
+    SurveyProgressBar bar(err, errIsTerminal);
+    const SurveyResult result = runSurvey(
+        deals, threads, stopAll, [&](std::size_t done, double seconds) { bar.show(done, deals.size(), seconds); });
+    bar.clear();
+
+    writeSurveySummary(out, result);
+    if (csv.is_open()) {
+        writeSurveyCsv(csv, result);
+        csv.flush();
+        if (!csv) {
+            err << "vexlo-solve: cannot write " << options.csvPath << '\n';
+            return exitFailure;
+        }
+    }
+    return result.stopped ? exitStopped : exitSuccess;
+}
 }
 
 void stopSolveCommand()
@@ -247,7 +292,7 @@ void stopSolveCommand()
         puzzle->requestStop();
 }
 
-int runSolveCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err)
+int runSolveCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -288,6 +333,21 @@ int runSolveCommand(std::span<const std::string_view> args, std::ostream& out, s
                     return false;
                 }))
                 return usageError(err, "--format needs infix, steps, rpn or json");
+        } else if (arg == "--threads") {
+            if (!optionValue(args, i, [&](std::string_view value) {
+                    const auto count = parseFieldValue(value);
+                    options.threads = count ? *count : 0;
+                    return count && *count <= 1024;
+                }))
+                return usageError(err, "--threads needs a count from 1 to 1024");
+        } else if (arg == "--csv") {
+            if (!optionValue(args, i, [&](std::string_view value) {
+                    options.csvPath = value;
+                    return !value.empty();
+                }))
+                return usageError(err, "--csv needs a file name");
+        } else if (arg == "--survey") {
+            options.survey = true;
         } else if (arg == "--distinct") {
             options.distinct = true;
         } else if (arg == "--unicode") {
@@ -299,6 +359,13 @@ int runSolveCommand(std::span<const std::string_view> args, std::ostream& out, s
         }
     }
 
+    if (options.survey) {
+        if (!options.values.empty() || options.trace || options.repeat != 1 || needsExpressions(options))
+            return usageError(err, "--survey takes no numbers and no options of a single solve");
+        return runSurveyCommand(options, out, err, errIsTerminal);
+    }
+    if (options.threads != 0 || !options.csvPath.empty())
+        return usageError(err, "--threads and --csv belong to --survey");
     if (options.trace && needsExpressions(options))
         return usageError(err,
             "--trace prints the reports as they come and takes no --order, --distinct, "

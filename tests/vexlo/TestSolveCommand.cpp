@@ -213,7 +213,8 @@ TEST(SolveCommand, BadArgumentsExitWithStatusTwo)
         const Result help = run({ "1", option });
         EXPECT_EQ(help.status, 0);
         EXPECT_TRUE(help.out.starts_with("usage: vexlo-solve")) << help.out;
-        for (const std::string_view name : { "--order", "--distinct", "--format", "--unicode", "-h, --help" })
+        for (const std::string_view name :
+            { "--order", "--distinct", "--format", "--unicode", "--survey", "--threads", "--csv", "-h, --help" })
             EXPECT_NE(help.out.find(name), std::string::npos) << name;
     }
 }

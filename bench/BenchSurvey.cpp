@@ -1,0 +1,24 @@
+// The whole survey: every deal of the standard cards against every target
+// from 100 to 999, on one thread and on two, in wall-clock time.
+#include "survey.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_Survey(benchmark::State& state)
+{
+    const std::vector<vexlo::SurveyDeal> deals = vexlo::standardDeals();
+    const std::atomic<bool> stop { false };
+    for (auto _ : state) {
+        const vexlo::SurveyResult result
+            = vexlo::runSurvey(deals, static_cast<unsigned>(state.range(0)), stop, nullptr);
+        benchmark::DoNotOptimize(result.surveyedCount);
+    }
+    state.counters["deals/s"]
+        = benchmark::Counter(static_cast<double>(deals.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_Survey)->ArgName("threads")->Arg(1)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}
