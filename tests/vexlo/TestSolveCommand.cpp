@@ -1,4 +1,5 @@
 // The command-line front end: arguments, output and exit status.
+#include "SolveCommandRun.h"
 #include "expression.h"
 #include "solve_cli.h"
 
@@ -13,19 +14,6 @@
 
 namespace vexlo::test {
 namespace {
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result run(std::vector<std::string_view> args)
-{
-    std::ostringstream out, err;
-    const int status = runSolveCommand(args, out, err);
-    return { status, out.str(), err.str() };
-}
 
 // The solution lines of a plain output: those before its summary.
 std::vector<std::string> solutionLines(const std::string& out)
@@ -180,6 +168,19 @@ TEST(SolveCommand, TracePrintsEveryReport)
     EXPECT_TRUE(result.out.starts_with("clearSolutions\nsetNearest 1 0\naddSolution 1 = 1\n")) << result.out;
     EXPECT_TRUE(result.out.ends_with("clearSolutions\nsetNearest 9 0\naddSolution (1 + 1 + 1) * (1 + 1 + 1) = 9\n"));
     EXPECT_EQ(result.out.find("Nearest solution"), std::string::npos);
+}
+
+// Ctrl+C in a long run: what was found is still written, the JSON says
+// that the run was stopped, and so does the status.
+TEST(SolveCommand, StoppedRunStillPrintsWhatItFound)
+{
+    const Result result
+        = runStopped({ "--format", "json", "--repeat", "1000000", "100", "75", "50", "25", "6", "3", "952" }, false,
+            std::chrono::milliseconds(50));
+    EXPECT_EQ(result.status, exitStopped);
+    const JsonValue object = JsonReader(result.out).read();
+    EXPECT_EQ(object.member("stopped").text, "true");
+    EXPECT_EQ(object.member("target").text, "952");
 }
 
 TEST(SolveCommand, BadArgumentsExitWithStatusTwo)

@@ -1,6 +1,7 @@
 // The survey of every deal: the deals themselves, the values one search
 // collects against a brute-force count, and the command's summary, CSV and
 // Ctrl+C.
+#include "SolveCommandRun.h"
 #include "solve_cli.h"
 #include "solver.h"
 #include "survey.h"
@@ -164,19 +165,6 @@ TEST(Survey, CollectedValuesAreTheTargetsSolveReaches)
     }
 }
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result run(std::vector<std::string_view> args, bool terminal = false)
-{
-    std::ostringstream out, err;
-    const int status = runSolveCommand(args, out, err, terminal);
-    return { status, out.str(), err.str() };
-}
-
 TEST(Survey, CommandRefusesWhatIsNotASurvey)
 {
     struct Case {
@@ -205,19 +193,8 @@ TEST(Survey, CommandRefusesWhatIsNotASurvey)
 TEST(Survey, StoppedSurveyGivesAPartialSummary)
 {
     const std::string csvPath = testing::TempDir() + "vexlo-survey-stopped.csv";
-    Result result;
-    std::atomic<bool> finished { false };
-    std::thread survey([&] {
-        result = run({ "--survey", "--threads", "2", "--csv", csvPath }, true);
-        finished.store(true);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // Until it ends: a stop that came before the survey began is forgotten.
-    while (!finished.load()) {
-        stopSolveCommand();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    survey.join();
+    const Result result
+        = runStopped({ "--survey", "--threads", "2", "--csv", csvPath }, true, std::chrono::milliseconds(300));
 
     EXPECT_EQ(result.status, exitStopped);
     std::size_t surveyed = 0;
