@@ -43,6 +43,13 @@ bool buttonsBack(HWND dialog)
     return IsWindowVisible(GetDlgItem(dialog, IDC_SOLVE)) && IsWindowEnabled(GetDlgItem(dialog, IDC_RESET));
 }
 
+// The run of a freshly started program is over: its elapsed time, empty
+// until then, has been shown and the buttons are back.
+bool runOver(HWND dialog)
+{
+    return GetWindowTextLengthA(GetDlgItem(dialog, IDC_ELAPSED)) > 0 && buttonsBack(dialog);
+}
+
 // Runs the program once: enters the puzzle and presses Solve. Then, each
 // time the interface thread has served a report and is about to wait,
 // `look` is asked with the dialog and the moment of the press; it returns
@@ -97,10 +104,8 @@ void BM_WholeSolve(benchmark::State& state)
     const BenchPuzzle& puzzle = puzzles[state.range(0)];
     const BusyLoops busy(static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        bool started = false;
         state.SetIterationTime(runOnce(puzzle, [&](HWND dialog, Clock::time_point pressed) {
-            started = started || !buttonsBack(dialog);
-            return started && buttonsBack(dialog) ? secondsSince(pressed) : -1;
+            return runOver(dialog) ? secondsSince(pressed) : -1;
         }));
     }
     state.SetLabel(std::string(puzzle.target) + " " + loadLabel(state));
@@ -144,7 +149,7 @@ void BM_StopInLongRun(benchmark::State& state)
                 }
                 return -1.0;
             }
-            return buttonsBack(dialog) ? secondsSince(asked) : -1.0;
+            return runOver(dialog) ? secondsSince(asked) : -1.0;
         }));
     }
 }

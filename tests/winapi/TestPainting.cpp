@@ -381,4 +381,32 @@ TEST_F(Painting, OnlyWhatWasInvalidatedIsPainted)
     EXPECT_EQ(area(listClient) - count(after, clientPlace(list, listClient), magenta), area(line));
 }
 
+TEST_F(Painting, TheScrollBarIsRepaintedOnlyWhenItChanges)
+{
+    // A long list's thumb is at its smallest: one more line below the page
+    // changes nothing that shows, so nothing of the list paints again.
+    HWND list = item(listBox);
+    for (int i = 0; i < 300; ++i)
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("line"));
+    shot();
+    const auto markWhole = [&] {
+        RECT whole {};
+        GetWindowRect(list, &whole);
+        OffsetRect(&whole, -whole.left, -whole.top);
+        HDC dc = GetWindowDC(list);
+        HBRUSH brush = CreateSolidBrush(magenta);
+        FillRect(dc, &whole, brush);
+        DeleteObject(brush);
+        ReleaseDC(list, dc);
+    };
+    markWhole();
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one more"));
+    EXPECT_EQ(count(shot(), place(listBox), magenta), area(place(listBox)));
+
+    // A thumb that moves is drawn again.
+    markWhole();
+    SendMessageA(list, LB_SETTOPINDEX, 150, 0);
+    EXPECT_EQ(count(shot(), place(listBox), magenta), 0);
+}
+
 }

@@ -138,10 +138,53 @@ void invalidateLine(const ListState& s, int index)
         invalidateLines(s, index, index);
 }
 
-// The scroll bar alone: its frame is marked for painting, no client area.
-void invalidateScrollBar(const ListState& s)
+// The scroll bar's parts in screen coordinates along the vertical.
+struct ScrollBarGeometry {
+    bool present { false };
+    int top { 0 };
+    int bottom { 0 };
+    int trackTop { 0 };
+    int trackBottom { 0 };
+    int thumbTop { 0 };
+    int thumbBottom { 0 };
+    bool scrollable { false };
+
+    bool operator==(const ScrollBarGeometry&) const = default;
+};
+
+ScrollBarGeometry scrollBar(const ListState& s)
 {
-    if (!s.redraw || !(s.style & WS_VSCROLL))
+    ScrollBarGeometry bar;
+    if (!(s.style & WS_VSCROLL))
+        return bar;
+    const RECT client = clientOf(s.window);
+    POINT corner { 0, 0 };
+    ClientToScreen(s.window, &corner);
+    bar.present = true;
+    bar.top = corner.y;
+    bar.bottom = corner.y + client.bottom;
+    const int arrow = std::min(GetSystemMetrics(SM_CYVSCROLL), (bar.bottom - bar.top) / 2);
+    bar.trackTop = bar.top + arrow;
+    bar.trackBottom = bar.bottom - arrow;
+    const int track = bar.trackBottom - bar.trackTop;
+    const int range = lastTop(s);
+    bar.scrollable = range > 0 && track > 0;
+    if (!bar.scrollable)
+        return bar;
+    const long long proportional = static_cast<long long>(track) * pageSize(s) / count(s);
+    const int thumb = static_cast<int>(
+        std::clamp<long long>(proportional, std::min(GetSystemMetrics(SM_CYVTHUMB) / 2, track), track));
+    bar.thumbTop = bar.trackTop + static_cast<int>(static_cast<long long>(track - thumb) * s.top / range);
+    bar.thumbBottom = bar.thumbTop + thumb;
+    return bar;
+}
+
+// The scroll bar alone, when it no longer looks as it did: its frame is
+// marked for painting, no client area. A run that adds thousands of lines
+// repaints the bar only while its thumb still changes.
+void invalidateScrollBar(const ListState& s, const ScrollBarGeometry& before)
+{
+    if (!s.redraw || !(s.style & WS_VSCROLL) || scrollBar(s) == before)
         return;
     const RECT none {};
     RedrawWindow(s.window, &none, nullptr, RDW_INVALIDATE | RDW_FRAME);
@@ -253,6 +296,7 @@ LRESULT injectedResult(const char* operation)
 
 LRESULT insertAt(ListState& s, int index, std::string_view text)
 {
+    const ScrollBarGeometry bar = scrollBar(s);
     try {
         s.items.insert(s.items.begin() + index, ListItem { std::string(text), 0 });
     } catch (const std::bad_alloc&) {
@@ -264,12 +308,12 @@ LRESULT insertAt(ListState& s, int index, std::string_view text)
     if (s.caret >= index && count(s) > 1)
         ++s.caret;
     // The lines from the new one down move (a line added at the end moves
-    // none); the thumb changes its size.
+    // none); the thumb may change its size.
     if (index == count(s) - 1)
         invalidateLine(s, index);
     else
         invalidateLines(s, index);
-    invalidateScrollBar(s);
+    invalidateScrollBar(s, bar);
     return index;
 }
 
@@ -297,6 +341,7 @@ LRESULT deleteString(ListState& s, WPARAM wParam)
     if (!valid(s, wParam))
         return LB_ERR;
     const int index = static_cast<int>(wParam);
+    const ScrollBarGeometry bar = scrollBar(s);
     s.items.erase(s.items.begin() + index);
     if (s.selected == index)
         s.selected = -1;
@@ -306,18 +351,21 @@ LRESULT deleteString(ListState& s, WPARAM wParam)
         s.caret = std::max(0, s.caret - 1);
     setTop(s, s.top);
     invalidateLines(s, index);
-    invalidateScrollBar(s);
+    invalidateScrollBar(s, bar);
     return count(s);
 }
 
 void resetContent(ListState& s)
 {
+    // An empty list emptied again looks the same: nothing to repaint.
+    const bool changed = count(s) > 0 || s.top != 0;
     s.items.clear();
     s.items.shrink_to_fit();
     s.selected = -1;
     s.caret = 0;
     s.top = 0;
-    invalidate(s);
+    if (changed)
+        invalidate(s);
 }
 
 // The next line after `start` (wrapping; from the top for -1 or a line
@@ -394,45 +442,6 @@ LRESULT itemFromPoint(const ListState& s, LPARAM lParam)
 }
 
 // ---- Scroll bar -------------------------------------------------------------
-
-// The scroll bar's parts in screen coordinates along the vertical.
-struct ScrollBarGeometry {
-    bool present { false };
-    int top { 0 };
-    int bottom { 0 };
-    int trackTop { 0 };
-    int trackBottom { 0 };
-    int thumbTop { 0 };
-    int thumbBottom { 0 };
-    bool scrollable { false };
-};
-
-ScrollBarGeometry scrollBar(const ListState& s)
-{
-    ScrollBarGeometry bar;
-    if (!(s.style & WS_VSCROLL))
-        return bar;
-    const RECT client = clientOf(s.window);
-    POINT corner { 0, 0 };
-    ClientToScreen(s.window, &corner);
-    bar.present = true;
-    bar.top = corner.y;
-    bar.bottom = corner.y + client.bottom;
-    const int arrow = std::min(GetSystemMetrics(SM_CYVSCROLL), (bar.bottom - bar.top) / 2);
-    bar.trackTop = bar.top + arrow;
-    bar.trackBottom = bar.bottom - arrow;
-    const int track = bar.trackBottom - bar.trackTop;
-    const int range = lastTop(s);
-    bar.scrollable = range > 0 && track > 0;
-    if (!bar.scrollable)
-        return bar;
-    const long long proportional = static_cast<long long>(track) * pageSize(s) / count(s);
-    const int thumb = static_cast<int>(
-        std::clamp<long long>(proportional, std::min(GetSystemMetrics(SM_CYVTHUMB) / 2, track), track));
-    bar.thumbTop = bar.trackTop + static_cast<int>(static_cast<long long>(track - thumb) * s.top / range);
-    bar.thumbBottom = bar.thumbTop + thumb;
-    return bar;
-}
 
 void scrollCommand(ListState& s, WORD command, int position)
 {

@@ -1,5 +1,7 @@
-// The futex behind a thread's wake-up call.
+// The futexes behind a thread's wake-up call and the spinning mutex.
 #include "core/Wake.h"
+
+#include "core/Spin.h"
 
 #include <cerrno>
 #include <ctime>
@@ -15,24 +17,23 @@ static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t)
         && std::atomic<std::uint32_t>::is_always_lock_free,
     "the futex word is the atomic counter itself");
 
-// How many times a waiter looks before it sleeps: about a microsecond or
-// two with the processor's pause between looks.
-constexpr int looks = 64;
-
-inline void pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 std::uint32_t* word(std::atomic<std::uint32_t>& counter)
 {
     return reinterpret_cast<std::uint32_t*>(&counter);
 }
 
+}
+
+void Mutex::lockSlowly()
+{
+    // Marked as slept on before sleeping, so that the unlock wakes us.
+    while (m_state.exchange(2, std::memory_order_acquire) != 0)
+        syscall(SYS_futex, word(m_state), FUTEX_WAIT_PRIVATE, 2, nullptr, nullptr, 0);
+}
+
+void Mutex::wakeOne()
+{
+    syscall(SYS_futex, word(m_state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 void Wake::notify()
@@ -46,12 +47,7 @@ void Wake::notify()
 
 bool Wake::look(std::uint32_t token) const
 {
-    for (int i = 0; i < looks; ++i) {
-        if (called(token))
-            return true;
-        pause();
-    }
-    return called(token);
+    return spinUntil([&] { return called(token); });
 }
 
 void Wake::sleep(std::uint32_t token, const Clock::time_point* deadline)

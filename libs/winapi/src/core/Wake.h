@@ -2,9 +2,7 @@
 // waiting thread sleeps on, through the kernel's futex. The waiter takes a
 // token of the calls so far before it looks at what the calls announce, and
 // waits with it, so no call between the look and the sleep is lost. It
-// first looks for a fixed, short while without sleeping, since an answer
-// often comes within microseconds and a sleep and wake-up cost more; that
-// while is the same on every machine and under any load. A call made while
+// looks a short while before it sleeps (core/Spin.h). A call made while
 // nobody sleeps costs no system call.
 #pragma once
 
@@ -25,10 +23,11 @@ public:
     void wait(std::uint32_t token);
     // The same, or at the deadline: false then, when no call came.
     bool waitUntil(std::uint32_t token, Clock::time_point deadline);
+    // Looks for a call after `token` for a short while without sleeping.
+    bool look(std::uint32_t token) const;
 
 private:
     bool called(std::uint32_t token) const { return m_calls.load(std::memory_order_acquire) != token; }
-    bool look(std::uint32_t token) const;
     void sleep(std::uint32_t token, const Clock::time_point* deadline);
 
     std::atomic<std::uint32_t> m_calls { 0 };

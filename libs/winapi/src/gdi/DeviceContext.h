@@ -7,6 +7,7 @@
 // through the provider it registers; a printer-like device has no pixels.
 #pragma once
 
+#include "core/Spin.h"
 #include "gdi/GdiObjects.h"
 #include "gdi/Region.h"
 
@@ -88,7 +89,7 @@ public:
     virtual ~WindowSurfaces() = default;
     // The window system's lock: taken before the drawing-object lock by
     // every drawing call, so that surfaces and window geometry stay put.
-    virtual std::mutex& lock() = 0;
+    virtual core::Mutex& lock() = 0;
     virtual bool target(HWND window, bool wholeWindow, WindowTarget& target) = 0;
     // Drawing changed an area (surface coordinates) of a top-level
     // window's surface.
@@ -128,7 +129,7 @@ public:
     DrawingLock& operator=(const DrawingLock&) = delete;
 
 private:
-    std::mutex* m_system { nullptr };
+    core::Mutex* m_system { nullptr };
 };
 
 // The pixels a drawing call changes: a 32-bit surface and the region of

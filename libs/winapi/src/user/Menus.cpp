@@ -84,7 +84,7 @@ public:
     Menu* operator->() const { return m_menu; }
 
 private:
-    std::unique_lock<std::mutex> m_lock;
+    std::unique_lock<core::Mutex> m_lock;
     Menu* m_menu;
 };
 

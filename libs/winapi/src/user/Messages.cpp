@@ -130,6 +130,22 @@ bool dueTimer(ThreadQueue& queue, MSG& message, HWND filter, UINT filterMin, UIN
     return false;
 }
 
+// Whether a thread that has just served messages sent from another thread
+// should hold its paint back a moment: such messages come in bursts (a
+// worker reporting line after line), and a paint after each would make
+// every next message wait for it. The thread looks a short while for the
+// next one; paints are held for at most a frame.
+bool holdPaint(ThreadQueue& queue, std::unique_lock<core::Mutex>& lock, Clock::time_point& heldSince)
+{
+    constexpr auto frame = std::chrono::milliseconds(16);
+    const auto now = Clock::now();
+    if (heldSince == Clock::time_point {})
+        heldSince = now;
+    else if (now - heldSince >= frame)
+        return false;
+    return queue.wake.look(lock);
+}
+
 int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags, bool wait)
 {
     const bool remove = flags & PM_REMOVE;
@@ -137,8 +153,9 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         return -1;
     const bool paintWanted
         = (filterMin == 0 && filterMax == 0) || (filterMin <= WM_PAINT && WM_PAINT <= filterMax);
+    Clock::time_point paintHeldSince {};
     for (;;) {
-        serveSentMessages();
+        const bool served = serveSentMessages();
         {
             std::unique_lock lock(system().lock);
             ThreadQueue& queue = currentQueue();
@@ -169,10 +186,12 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         if (takeInput(message, filter, filterMin, filterMax, remove))
             return TRUE;
         {
-            std::lock_guard guard(system().lock);
+            std::unique_lock lock(system().lock);
             ThreadQueue& queue = currentQueue();
             if (paintWanted) {
                 if (Window* w = windowToPaint(queue, filter)) {
+                    if (wait && served && holdPaint(queue, lock, paintHeldSince))
+                        continue;
                     message = MSG { w->handle, WM_PAINT, 0, 0, GetTickCount(), system().cursor };
                     return TRUE;
                 }

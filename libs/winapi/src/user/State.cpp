@@ -20,7 +20,7 @@ static_assert(sizeof(void*) != 4 || sizeof(CREATESTRUCTA) == 48, "CREATESTRUCTA 
 static_assert(sizeof(void*) != 4 || sizeof(MENUITEMINFOA) == 48, "MENUITEMINFOA layout");
 static_assert(sizeof(void*) != 4 || sizeof(PAINTSTRUCT) == 64, "PAINTSTRUCT layout");
 
-void Wake::wait(std::unique_lock<std::mutex>& lock)
+void Wake::wait(std::unique_lock<core::Mutex>& lock)
 {
     // Every call is made with the lock held, so none is missed between
     // this token and the wait.
@@ -30,13 +30,22 @@ void Wake::wait(std::unique_lock<std::mutex>& lock)
     lock.lock();
 }
 
-std::cv_status Wake::waitUntil(std::unique_lock<std::mutex>& lock, Clock::time_point deadline)
+std::cv_status Wake::waitUntil(std::unique_lock<core::Mutex>& lock, Clock::time_point deadline)
 {
     const std::uint32_t token = m_wake.token();
     lock.unlock();
     const bool called = m_wake.waitUntil(token, deadline);
     lock.lock();
     return called || Clock::now() < deadline ? std::cv_status::no_timeout : std::cv_status::timeout;
+}
+
+bool Wake::look(std::unique_lock<core::Mutex>& lock)
+{
+    const std::uint32_t token = m_wake.token();
+    lock.unlock();
+    const bool called = m_wake.look(token);
+    lock.lock();
+    return called;
 }
 
 Window::Window() = default;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/HandleTable.h"
+#include "core/Spin.h"
 #include "core/Wake.h"
 
 #include <windows.h>
@@ -118,8 +119,10 @@ using Clock = std::chrono::steady_clock;
 class Wake {
 public:
     void notify() { m_wake.notify(); }
-    void wait(std::unique_lock<std::mutex>& lock);
-    std::cv_status waitUntil(std::unique_lock<std::mutex>& lock, Clock::time_point deadline);
+    void wait(std::unique_lock<core::Mutex>& lock);
+    std::cv_status waitUntil(std::unique_lock<core::Mutex>& lock, Clock::time_point deadline);
+    // Looks for a call for a short while, never sleeping: true if one came.
+    bool look(std::unique_lock<core::Mutex>& lock);
 
 private:
     core::Wake m_wake;
@@ -216,11 +219,11 @@ struct WindowEntry {
 struct System {
     System();
 
-    std::mutex lock;
+    core::Mutex lock;
     HandleTable<WindowEntry> windows { HandleKind::Window };
     std::vector<std::shared_ptr<WindowClass>> classes; // the application's first, then the system's
     std::vector<std::shared_ptr<ThreadQueue>> queues;
-    std::condition_variable queueEnded; // a thread's queue left `queues`
+    std::condition_variable_any queueEnded; // a thread's queue left `queues`
     std::shared_ptr<Window> desktop;
     HWND foreground { nullptr };
     std::array<BYTE, 256> asyncKeys {};
@@ -274,7 +277,7 @@ public:
     Window& operator*() const { return *m_window; }
 
 private:
-    std::unique_lock<std::mutex> m_lock;
+    std::unique_lock<core::Mutex> m_lock;
     Window* m_window;
 };
 

@@ -71,7 +71,7 @@ gdi::Region visibleArea(Window* w, Window* top, bool wholeWindow)
 
 class Surfaces final : public gdi::WindowSurfaces {
 public:
-    std::mutex& lock() override { return system().lock; }
+    core::Mutex& lock() override { return system().lock; }
 
     bool target(HWND handle, bool wholeWindow, gdi::WindowTarget& target) override
     {

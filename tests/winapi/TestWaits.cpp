@@ -1,0 +1,69 @@
+// The layer's own waiting pieces under contention: the window system's
+// lock excludes and hands itself on, including to a thread that gave up
+// looking and sleeps; a wake-up call is never lost between the look and the
+// sleep.
+#include "core/Spin.h"
+#include "core/Wake.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(Waits, TheLockExcludesAndWakesThoseWhoSleepOnIt)
+{
+    winapi::core::Mutex lock;
+    long counter = 0;
+    constexpr int threads = 4;
+    constexpr int rounds = 20000;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            for (int i = 0; i < rounds; ++i) {
+                std::lock_guard guard(lock);
+                // Now and then held longer than anyone looks, so that the
+                // others sleep and must be woken by the unlock.
+                if (i % 2000 == 0)
+                    std::this_thread::sleep_for(winapi::core::spinLimit * 3);
+                ++counter;
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(counter, long { threads } * rounds);
+}
+
+TEST(Waits, NoCallIsLostBetweenTheLookAndTheSleep)
+{
+    // Two threads hand a turn back and forth; each turn is announced by a
+    // call, sometimes at once and sometimes after the other has gone to
+    // sleep. A lost call would leave both waiting for good.
+    winapi::core::Wake ping;
+    winapi::core::Wake pong;
+    std::atomic<int> turn { 0 };
+    constexpr int turns = 2000;
+    std::thread other([&] {
+        for (int i = 1; i < turns; i += 2) {
+            for (std::uint32_t token = ping.token(); turn.load() != i; token = ping.token())
+                ping.wait(token);
+            if (i % 100 == 1)
+                std::this_thread::sleep_for(winapi::core::spinLimit * 2);
+            turn.store(i + 1);
+            pong.notify();
+        }
+    });
+    for (int i = 0; i < turns; i += 2) {
+        for (std::uint32_t token = pong.token(); turn.load() != i; token = pong.token())
+            pong.wait(token);
+        turn.store(i + 1);
+        ping.notify();
+    }
+    other.join();
+    EXPECT_EQ(turn.load(), turns);
+}
+
+}
