@@ -1,3 +1,7 @@
+// Reading a solution's text back into its tree, and what the command line
+// does with the tree: its counts of numbers and operators for the
+// simplest-first order, its normal form for telling equivalent solutions
+// apart, and its infix, steps and postfix texts.
 #include "expression.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The command-line solver: reads the options and the seven values, runs the
+// search, orders and thins out what it found and writes it in the chosen
+// format. Ctrl+C reaches a running search through stopSolveCommand(), which
+// only sets atomics, so that a signal handler may call it.
 #include "solve_cli.h"
 
 #include "expression.h"

@@ -1,3 +1,6 @@
+// Dealing a random puzzle: each number is drawn without repetition from its
+// pool, as cards from a pack, so a deal never holds a big number twice or a
+// small one more than twice.
 #include "deal.h"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// The rules for one typed value and the texts of the nearest value and the
+// elapsed time, written once so that the dialog and the command line agree.
 #include "puzzletext.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// A broken invariant of the layer stops the program at once with its place:
+// carrying on would only turn a bug into wrong results further on.
 #include "core/Assert.h"
 
 #include <cstdio>

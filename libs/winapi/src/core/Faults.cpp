@@ -1,3 +1,7 @@
+// The table of armed failures behind host::failNext: operation name to the
+// number of calls still to fail and the error code they set. The count of
+// everything armed lives in an atomic, so that entry points pay one load
+// while nothing is armed and take the lock only while a test has armed one.
 #include "core/Faults.h"
 
 #include <winapi/host.h>
