@@ -40,15 +40,20 @@ LPARAM textParameter(const std::string& text)
 }
 
 // ---- Windows a control makes itself ---------------------------------------
-// Such a window runs its class's own procedure, never windowProcedure, so
-// its destruction would not reach the window object. The control's object
-// is registered like every framework window, and a thin procedure placed in
-// front of the class's notes WM_DESTROY and WM_NCDESTROY, after which the
-// registration ends as it does for any framework window.
+// Such a window runs its class's own procedure, never windowProcedure, so it
+// is no framework window: it stays out of the handle registry and does not
+// count when the program ends with its last framework window. A thin
+// procedure placed in front of the class's tells the object when its window
+// is gone; the object, when it goes first, takes itself out of the table.
+
+struct MadeControl {
+    WNDPROC classProcedure;
+    Control* object;
+};
 
 struct MadeControls {
     std::mutex lock;
-    std::unordered_map<HWND, WNDPROC> classProcedures;
+    std::unordered_map<HWND, MadeControl> windows;
 };
 
 MadeControls& madeControls()
@@ -57,28 +62,28 @@ MadeControls& madeControls()
     return instance;
 }
 
-WNDPROC classProcedureOf(HWND window, bool forget)
+// The class's procedure and the object of a made window; the last message
+// ends its entry.
+MadeControl madeControlOf(HWND window, bool last)
 {
     MadeControls& made = madeControls();
     std::scoped_lock guard(made.lock);
-    const auto found = made.classProcedures.find(window);
-    if (found == made.classProcedures.end())
-        return DefWindowProcA;
-    const WNDPROC procedure = found->second;
-    if (forget)
-        made.classProcedures.erase(found);
-    return procedure;
+    const auto found = made.windows.find(window);
+    if (found == made.windows.end())
+        return { DefWindowProcA, nullptr };
+    const MadeControl control = found->second;
+    if (last)
+        made.windows.erase(found);
+    return control;
 }
 
 LRESULT CALLBACK madeControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool last = message == WM_NCDESTROY;
-    const WNDPROC procedure = classProcedureOf(window, last);
-    const LRESULT result = CallWindowProcA(procedure, window, message, wParam, lParam);
-    if (message == WM_DESTROY || message == WM_NCDESTROY) {
-        if (WindowBase* object = registeredWindow(window))
-            object->noteDestroyed(message);
-    }
+    const MadeControl made = madeControlOf(window, last);
+    const LRESULT result = CallWindowProcA(made.classProcedure, window, message, wParam, lParam);
+    if (last && made.object != nullptr)
+        made.object->windowGone();
     return result;
 }
 
@@ -220,17 +225,27 @@ void Control::create()
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_id)), application().instance(), nullptr);
     if (window == nullptr)
         return;
-    // Nothing runs on this thread between these calls, so the lookup binds
-    // this object to the new handle.
-    pendingWindow(this);
-    lookupWindow(window);
+    bind(window);
     {
         MadeControls& made = madeControls();
         std::scoped_lock guard(made.lock);
-        made.classProcedures[window] = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+        made.windows[window] = { reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)), this };
     }
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&madeControlProcedure));
 }
+
+Control::~Control()
+{
+    if (m_className.empty())
+        return;
+    MadeControls& made = madeControls();
+    std::scoped_lock guard(made.lock);
+    const auto found = made.windows.find(handle());
+    if (found != made.windows.end() && found->second.object == this)
+        found->second.object = nullptr;
+}
+
+void Control::windowGone() { bind(nullptr); }
 
 void Control::installListeners() { }
 

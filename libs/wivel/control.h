@@ -33,6 +33,7 @@ public:
     Control(WindowBase* parent, std::int32_t id);
     // A static label of its own, left-aligned, made when first shown.
     Control(WindowBase* parent, std::int32_t id, const std::string& text, const Rectangle& bounds);
+    ~Control() override;
 
     void create() override;
     // A control installs no listeners of its own.
@@ -44,6 +45,8 @@ public:
     std::int32_t id() const { return m_id; }
     const Rectangle& bounds() const { return m_bounds; }
     const std::string& className() const { return m_className; }
+    // The window this control made has been destroyed.
+    void windowGone();
 
 protected:
     // A control of the class that makes its own window with these styles;

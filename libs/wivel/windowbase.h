@@ -288,6 +288,9 @@ protected:
     void initialised(bool initialised) { m_initialised = initialised; }
     void isDialog(bool isDialog) { m_isDialog = isDialog; }
     void clearListeners() { m_listeners.clear(); }
+    // Binding to a handle (null: the window is gone) starts a new life of
+    // the object's bookkeeping.
+    void bind(HWND handle);
 
 private:
     friend WindowBase* lookupWindow(HWND handle) noexcept;
@@ -295,8 +298,6 @@ private:
 
     void mapPoints(HWND from, HWND to, POINT* points, UINT count, const char* operation);
     void installPendingListeners();
-    // Binding to a handle starts a new life of the object's bookkeeping.
-    void bind(HWND handle);
     void setMenuResource(LPCSTR name);
     // The window lets go of its menu-bar object, which stops owning a
     // platform menu that the window still holds.

@@ -273,6 +273,39 @@ TEST_F(Controls, ControlsOfTheirOwnMakeTheirWindowWhenFirstShown)
     EXPECT_EQ(failureOf<WindowBaseException>([&] { failed.text(); }), "Window message failed - window not created");
 }
 
+// A control's own window runs its class's procedure, not the framework's:
+// it is never registered, and it does not decide when the program ends.
+TEST_F(Controls, ControlsOfTheirOwnAreNoFrameworkWindows)
+{
+    const auto quitPosted = [] {
+        MSG message;
+        return PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+    };
+    ASSERT_EQ(wivel::registeredWindowCount(), 1U) << "the dialog alone";
+    const Rectangle place(300, 180, 360, 195);
+    auto button = own<Button>(310, "push", place);
+    EXPECT_EQ(wivel::registeredWindow(button->handle()), nullptr);
+    EXPECT_EQ(wivel::registeredWindowCount(), 1U);
+
+    // An object that goes before its window is not told of the window's end.
+    auto label = own<Control>(311, "label", place);
+    const HWND labelWindow = label->handle();
+    label.reset();
+    EXPECT_TRUE(DestroyWindow(labelWindow));
+
+    // Moved into a window that has no framework object, the button outlives
+    // the dialog, the last framework window.
+    const HWND plain = CreateWindowExA(0, "STATIC", "plain", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    SetParent(button->handle(), plain);
+    EXPECT_FALSE(quitPosted());
+    EXPECT_TRUE(DestroyWindow(m_dialog->handle()));
+    EXPECT_TRUE(quitPosted()) << "the last framework window is gone";
+    EXPECT_TRUE(DestroyWindow(plain));
+    EXPECT_EQ(button->handle(), nullptr) << "the object hears of its window's end";
+    EXPECT_FALSE(quitPosted()) << "a control's own window is no framework window";
+}
+
 TEST_F(Controls, ADefaultButtonIsMadeThroughItsDialog)
 {
     Button reset(m_dialog.get(), 130);
