@@ -98,12 +98,14 @@ LRESULT Dialog::processMessage(UINT message, WPARAM wParam, LPARAM lParam, Windo
         return result;
     // A handler may have destroyed the dialog: then there is nowhere to
     // store the result. The pointer-sized store keeps the whole result on
-    // 64-bit hosts; a previous result of zero is no failure.
+    // 64-bit hosts; its failure is named SetWindowLongA on every host, so
+    // that the text does not depend on the width. A previous result of zero
+    // is no failure.
     const HWND window = handle();
     if (IsWindow(window)) {
         SetLastError(0);
         checkDefinedAPI(
-            SetWindowLongPtrA(window, DWLP_MSGRESULT, result), "SetWindowLongPtrA", "Dialog.processMessage");
+            SetWindowLongPtrA(window, DWLP_MSGRESULT, result), "SetWindowLongA", "Dialog.processMessage");
     }
     return TRUE;
 }

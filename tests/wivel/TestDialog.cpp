@@ -234,11 +234,12 @@ TEST_F(DialogTest, ConsumedMessagesAnswerThroughTheMessageResult)
         boxes.push_back(box);
         return IDYES;
     });
-    // A failed store is a failure of the handling, shown to the user.
+    // A failed store is a failure of the handling, shown to the user. The
+    // pointer-sized store fails; the message names the 32-bit call.
     winapi::host::failNext("SetWindowLongPtrA", 1, ERROR_ACCESS_DENIED);
     SendMessageA(dialog.handle(), WM_APP, 1, 0);
     ASSERT_EQ(boxes.size(), 1u);
-    const std::string expected = "Exception 5 in Windows API call SetWindowLongPtrA in Dialog.processMessage:\n";
+    const std::string expected = "Exception 5 in Windows API call SetWindowLongA in Dialog.processMessage:\n";
     EXPECT_EQ(boxes[0].text.substr(0, expected.size()), expected);
 
     // A handler that closed the dialog leaves no window to store a result
