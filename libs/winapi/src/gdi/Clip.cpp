@@ -52,6 +52,20 @@ int changeClip(HDC handle, F&& f)
     });
 }
 
+// The rectangle clips: the logical rectangle, mapped to the device, meets
+// the clip region (everything, when there is none yet) by `combine`.
+int combineClipRect(HDC handle, const char* operation, void (Region::*combine)(const RECT&), const RECT& rect)
+{
+    if (injectedFailure(operation))
+        return ERROR;
+    return changeClip(handle, [&](DeviceContext& dc) {
+        Region current = dc.state.clip ? *dc.state.clip : Region(everything);
+        (current.*combine)(toDeviceRect(dc.state, rect));
+        dc.state.clip = std::move(current);
+        return true;
+    });
+}
+
 }
 
 extern "C" {
@@ -232,26 +246,12 @@ int WINAPI GetClipRgn(HDC handle, HRGN region)
 
 int WINAPI IntersectClipRect(HDC handle, int left, int top, int right, int bottom)
 {
-    if (injectedFailure("IntersectClipRect"))
-        return ERROR;
-    return changeClip(handle, [&](DeviceContext& dc) {
-        Region current = dc.state.clip ? *dc.state.clip : Region(everything);
-        current.intersect(toDeviceRect(dc.state, normalised(left, top, right, bottom)));
-        dc.state.clip = std::move(current);
-        return true;
-    });
+    return combineClipRect(handle, "IntersectClipRect", &Region::intersect, normalised(left, top, right, bottom));
 }
 
 int WINAPI ExcludeClipRect(HDC handle, int left, int top, int right, int bottom)
 {
-    if (injectedFailure("ExcludeClipRect"))
-        return ERROR;
-    return changeClip(handle, [&](DeviceContext& dc) {
-        Region current = dc.state.clip ? *dc.state.clip : Region(everything);
-        current.subtract(toDeviceRect(dc.state, normalised(left, top, right, bottom)));
-        dc.state.clip = std::move(current);
-        return true;
-    });
+    return combineClipRect(handle, "ExcludeClipRect", &Region::subtract, normalised(left, top, right, bottom));
 }
 
 int WINAPI OffsetClipRgn(HDC handle, int dx, int dy)
