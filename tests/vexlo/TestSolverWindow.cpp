@@ -17,22 +17,22 @@ TEST(SolverWindow, ClassicPuzzleFromTheKeyboard)
 {
     ProgramDriver program;
     program.thenDo([&] {
-        EXPECT_EQ(GetFocus(), program.item(101)) << "the target box has the focus at start";
-        EXPECT_TRUE(program.menuItemGrayed(24323));
+        EXPECT_EQ(GetFocus(), program.item(IDC_TARGET)) << "the target box has the focus at start";
+        EXPECT_TRUE(program.menuItemGrayed(IDM_COPY_SOLUTIONS));
         program.solve({ "100", "75", "50", "25", "6", "3" }, "952");
     });
     program.then([&] { return program.idle(); });
     program.thenDo([&] {
-        EXPECT_EQ(program.listLines(102),
+        EXPECT_EQ(program.listLines(IDC_SOLUTIONS),
             (std::vector<std::string> {
                 "(((100 + 6) " + times + " 75 " + times + " 3) - 50) " + divided + " 25 = 952",
                 "((100 + 3) " + times + " 75 " + times + " 6 " + divided + " 50) + 25 = 952",
             }));
-        EXPECT_EQ(program.text(122), "2");
-        EXPECT_EQ(program.text(121), "952");
-        EXPECT_TRUE(program.text(120).ends_with(" sec")) << program.text(120);
-        EXPECT_FALSE(program.menuItemGrayed(24323));
-        EXPECT_TRUE(IsWindowEnabled(program.item(130)));
+        EXPECT_EQ(program.text(IDC_COUNT), "2");
+        EXPECT_EQ(program.text(IDC_NEAREST), "952");
+        EXPECT_TRUE(program.text(IDC_ELAPSED).ends_with(" sec")) << program.text(IDC_ELAPSED);
+        EXPECT_FALSE(program.menuItemGrayed(IDM_COPY_SOLUTIONS));
+        EXPECT_TRUE(IsWindowEnabled(program.item(IDC_RESET)));
         program.chooseMenu('S', 'X');
     });
     EXPECT_EQ(program.run(fixedDeals()), 0);
@@ -44,30 +44,30 @@ TEST(SolverWindow, EnterWalksThroughTheEmptyBoxes)
 {
     ProgramDriver program;
     program.thenDo([&] {
-        program.typeInto(101, "952");
+        program.typeInto(IDC_TARGET, "952");
         program.press(VK_RETURN);
-        EXPECT_EQ(GetFocus(), program.item(110));
+        EXPECT_EQ(GetFocus(), program.item(IDC_NUMBER0));
         for (int i = 0; i < 6; ++i) {
             const char* numbers[] = { "100", "75", "50", "25", "6", "3" };
             winapi::host::typeText(numbers[i]);
             program.press(VK_RETURN);
             if (i < 5) {
-                EXPECT_EQ(GetFocus(), program.item(111 + i)) << i;
+                EXPECT_EQ(GetFocus(), program.item(IDC_NUMBER1 + i)) << i;
             }
         }
     });
-    program.then([&] { return program.idle() && program.listLines(102).size() == 2; });
+    program.then([&] { return program.idle() && program.listLines(IDC_SOLUTIONS).size() == 2; });
     program.thenDo([&] {
         EXPECT_TRUE(program.boxes.empty()) << "no message on the way";
         // A box left empty a second time in a row is an error.
-        program.typeInto(113, "");
+        program.typeInto(IDC_NUMBER3, "");
         program.press(VK_RETURN);
-        EXPECT_EQ(GetFocus(), program.item(113));
+        EXPECT_EQ(GetFocus(), program.item(IDC_NUMBER3));
         EXPECT_TRUE(program.boxes.empty());
         program.press(VK_RETURN);
         ASSERT_EQ(program.boxes.size(), 1U);
         EXPECT_EQ(program.boxes[0].text, "Please enter a positive integer.");
-        EXPECT_EQ(GetFocus(), program.item(113));
+        EXPECT_EQ(GetFocus(), program.item(IDC_NUMBER3));
         PostMessageA(program.mainWindow, WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(program.run(fixedDeals()), 0);
@@ -83,8 +83,8 @@ TEST(SolverWindow, BadFieldsAreReportedAndSelected)
         std::string shown; // the trimmed text left in the box
     };
     const std::vector<Case> cases {
-        { 101, "0", "0" }, { 101, "000", "000" }, { 101, "-5", "-5" }, { 101, "+5", "+5" }, { 101, "5.0", "5.0" },
-        { 101, "12a", "12a" }, { 101, "1 000", "1 000" }, { 101, "", "" }, { 112, "x", "x" }, { 115, " 0 ", "0" },
+        { IDC_TARGET, "0", "0" }, { IDC_TARGET, "000", "000" }, { IDC_TARGET, "-5", "-5" }, { IDC_TARGET, "+5", "+5" }, { IDC_TARGET, "5.0", "5.0" },
+        { IDC_TARGET, "12a", "12a" }, { IDC_TARGET, "1 000", "1 000" }, { IDC_TARGET, "", "" }, { IDC_NUMBER2, "x", "x" }, { IDC_NUMBER5, " 0 ", "0" },
     };
     ProgramDriver program;
     program.thenDo([&] {
@@ -108,8 +108,8 @@ TEST(SolverWindow, BadFieldsAreReportedAndSelected)
     });
     program.then([&] { return program.idle(); });
     program.thenDo([&] {
-        EXPECT_EQ(program.text(101), "952");
-        EXPECT_EQ(program.text(122), "2");
+        EXPECT_EQ(program.text(IDC_TARGET), "952");
+        EXPECT_EQ(program.text(IDC_COUNT), "2");
         program.chooseMenu('S', 'X');
     });
     EXPECT_EQ(program.run(fixedDeals()), 0);
@@ -123,14 +123,15 @@ TEST(SolverWindow, ResetEmptiesEverything)
     });
     program.then([&] { return program.idle(); });
     program.thenDo([&] {
-        EXPECT_FALSE(program.menuItemGrayed(24323));
-        winapi::host::clickCentre(program.item(130));
+        EXPECT_FALSE(program.menuItemGrayed(IDM_COPY_SOLUTIONS));
+        winapi::host::clickCentre(program.item(IDC_RESET));
         program.settle();
-        for (const int id : { 101, 110, 111, 112, 113, 114, 115, 120, 121, 122 })
+        for (const int id : { IDC_TARGET, IDC_NUMBER0, IDC_NUMBER1, IDC_NUMBER2, IDC_NUMBER3, IDC_NUMBER4, IDC_NUMBER5,
+                 IDC_ELAPSED, IDC_NEAREST, IDC_COUNT })
             EXPECT_EQ(program.text(id), "") << id;
-        EXPECT_TRUE(program.listLines(102).empty());
-        EXPECT_EQ(GetFocus(), program.item(101));
-        EXPECT_TRUE(program.menuItemGrayed(24323));
+        EXPECT_TRUE(program.listLines(IDC_SOLUTIONS).empty());
+        EXPECT_EQ(GetFocus(), program.item(IDC_TARGET));
+        EXPECT_TRUE(program.menuItemGrayed(IDM_COPY_SOLUTIONS));
         PostMessageA(program.mainWindow, WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(program.run(fixedDeals()), 0);
@@ -141,17 +142,17 @@ TEST(SolverWindow, DealsFillTheBoxes)
     ProgramDriver program;
     program.thenDo([&] {
         // "&Solver", "&Random Puzzle", "&Fully Random" with a generator that always says 0.
-        program.typeInto(101, "5");
+        program.typeInto(IDC_TARGET, "5");
         winapi::host::pressKeys({ VK_MENU, 'S' });
         winapi::host::pressKey('R');
         winapi::host::pressKey('F');
         program.settle();
         const std::vector<std::string> dealt { "1", "10", "10", "9", "9", "8" };
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(program.text(110 + i), dealt[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(program.text(101), "100");
-        EXPECT_EQ(GetFocus(), program.item(101));
-        EXPECT_TRUE(program.menuItemGrayed(24323));
+            EXPECT_EQ(program.text(IDC_NUMBER0 + i), dealt[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(program.text(IDC_TARGET), "100");
+        EXPECT_EQ(GetFocus(), program.item(IDC_TARGET));
+        EXPECT_TRUE(program.menuItemGrayed(IDM_COPY_SOLUTIONS));
         // "&4 Big Numbers": the four big numbers first.
         winapi::host::pressKeys({ VK_MENU, 'S' });
         winapi::host::pressKey('R');
@@ -159,7 +160,7 @@ TEST(SolverWindow, DealsFillTheBoxes)
         program.settle();
         const std::vector<std::string> big { "25", "100", "75", "50", "1", "10" };
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(program.text(110 + i), big[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(program.text(IDC_NUMBER0 + i), big[static_cast<std::size_t>(i)]);
         EXPECT_TRUE(winapi::host::clickCloseBox(program.mainWindow));
     });
     EXPECT_EQ(program.run(fixedDeals()), 0);
@@ -175,14 +176,14 @@ TEST(SolverWindow, StopAndEscapeEndALongRun)
         std::chrono::steady_clock::time_point asked;
         program.then([&] {
             // Stop once the run has reported something.
-            if (program.text(122).empty())
+            if (program.text(IDC_COUNT).empty())
                 return false;
             EXPECT_FALSE(program.idle());
-            EXPECT_TRUE(IsWindowVisible(program.item(2)));
-            EXPECT_TRUE(program.menuItemGrayed(24323));
+            EXPECT_TRUE(IsWindowVisible(program.item(IDC_STOP)));
+            EXPECT_TRUE(program.menuItemGrayed(IDM_COPY_SOLUTIONS));
             asked = std::chrono::steady_clock::now();
             if (key == 0)
-                winapi::host::clickCentre(program.item(2));
+                winapi::host::clickCentre(program.item(IDC_STOP));
             else
                 winapi::host::pressKey(key);
             return true;
@@ -190,14 +191,14 @@ TEST(SolverWindow, StopAndEscapeEndALongRun)
         program.then([&] { return program.idle(); });
         program.thenDo([&] {
             EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
-            const auto lines = program.listLines(102);
+            const auto lines = program.listLines(IDC_SOLUTIONS);
             EXPECT_LT(lines.size(), 2796U) << "the run was stopped";
-            EXPECT_EQ(program.text(122), std::to_string(lines.size()));
-            EXPECT_TRUE(program.text(120).ends_with(" sec"));
-            EXPECT_FALSE(program.menuItemGrayed(24323));
+            EXPECT_EQ(program.text(IDC_COUNT), std::to_string(lines.size()));
+            EXPECT_TRUE(program.text(IDC_ELAPSED).ends_with(" sec"));
+            EXPECT_FALSE(program.menuItemGrayed(IDM_COPY_SOLUTIONS));
             RECT solve, reset;
-            GetWindowRect(program.item(1), &solve);
-            GetWindowRect(program.item(130), &reset);
+            GetWindowRect(program.item(IDC_SOLVE), &solve);
+            GetWindowRect(program.item(IDC_RESET), &reset);
             EXPECT_LT(solve.right, reset.left);
             PostMessageA(program.mainWindow, WM_CLOSE, 0, 0);
         });
@@ -220,7 +221,7 @@ TEST(SolverWindow, ResizingMovesTheControls)
     program.thenDo([&] {
         HWND dialog = program.mainWindow;
         std::map<int, RECT> before;
-        for (const int id : { 101, 110, 115, 1, 130, 102, 120, 121 })
+        for (const int id : { IDC_TARGET, IDC_NUMBER0, IDC_NUMBER5, IDC_SOLVE, IDC_RESET, IDC_SOLUTIONS, IDC_ELAPSED, IDC_NEAREST })
             before[id] = clientRect(dialog, program.item(id));
         RECT window;
         GetWindowRect(dialog, &window);
@@ -233,31 +234,31 @@ TEST(SolverWindow, ResizingMovesTheControls)
             EXPECT_EQ((now.right - now.left) - (was.right - was.left), dw) << id;
             EXPECT_EQ((now.bottom - now.top) - (was.bottom - was.top), dh) << id;
         };
-        moved(101, 50, 0, 0, 0);
-        moved(110, 50, 0, 0, 0);
-        moved(115, 50, 0, 0, 0);
-        moved(1, 100, 0, 0, 0);
-        moved(130, 100, 0, 0, 0);
-        moved(102, 0, 0, 100, 40);
-        moved(120, 0, 0, 0, 0);
-        moved(121, 0, 0, 0, 0);
+        moved(IDC_TARGET, 50, 0, 0, 0);
+        moved(IDC_NUMBER0, 50, 0, 0, 0);
+        moved(IDC_NUMBER5, 50, 0, 0, 0);
+        moved(IDC_SOLVE, 100, 0, 0, 0);
+        moved(IDC_RESET, 100, 0, 0, 0);
+        moved(IDC_SOLUTIONS, 0, 0, 100, 40);
+        moved(IDC_ELAPSED, 0, 0, 0, 0);
+        moved(IDC_NEAREST, 0, 0, 0, 0);
         program.solve({ "2", "3", "4", "6", "8", "12" }, "12");
     });
     RECT stopAfterResize {};
     program.then([&] {
-        if (program.text(122).empty())
+        if (program.text(IDC_COUNT).empty())
             return false;
         HWND dialog = program.mainWindow;
         RECT window;
         GetWindowRect(dialog, &window);
         MoveWindow(dialog, window.left, window.top, window.right - window.left + 60, window.bottom - window.top, TRUE);
-        stopAfterResize = clientRect(dialog, program.item(2));
-        winapi::host::clickCentre(program.item(2));
+        stopAfterResize = clientRect(dialog, program.item(IDC_STOP));
+        winapi::host::clickCentre(program.item(IDC_STOP));
         return true;
     });
     program.then([&] { return program.idle(); });
     program.thenDo([&] {
-        const RECT solve = clientRect(program.mainWindow, program.item(1));
+        const RECT solve = clientRect(program.mainWindow, program.item(IDC_SOLVE));
         EXPECT_EQ(solve.left, stopAfterResize.left);
         EXPECT_EQ(solve.top, stopAfterResize.top);
         PostMessageA(program.mainWindow, WM_CLOSE, 0, 0);
@@ -281,8 +282,8 @@ TEST(SolverWindow, AboutBoxWhileARunGoesOn)
                 return false;
             EXPECT_EQ(ProgramDriver::textOf(about), "About Tarvix Number Solver");
             EXPECT_FALSE(IsWindowEnabled(program.mainWindow));
-            winapi::host::clickCentre(GetDlgItem(about, 101));
-            winapi::host::clickCentre(GetDlgItem(about, 101));
+            winapi::host::clickCentre(GetDlgItem(about, IDC_VISIT_SITE));
+            winapi::host::clickCentre(GetDlgItem(about, IDC_VISIT_SITE));
             return true;
         });
         program.then([&] { return winapi::host::shellExecuteCalls().size() >= 2; });
@@ -297,7 +298,7 @@ TEST(SolverWindow, AboutBoxWhileARunGoesOn)
             }
             EXPECT_EQ(GetActiveWindow(), about) << "the About box stays open";
             if (way == 0)
-                winapi::host::clickCentre(GetDlgItem(about, 2));
+                winapi::host::clickCentre(GetDlgItem(about, IDC_ABOUT_OK));
             else if (way == 1)
                 winapi::host::pressKey(VK_ESCAPE);
             else
@@ -306,7 +307,7 @@ TEST(SolverWindow, AboutBoxWhileARunGoesOn)
         program.then([&] { return GetActiveWindow() == program.mainWindow && program.idle(); });
         program.thenDo([&] {
             EXPECT_TRUE(IsWindowEnabled(program.mainWindow));
-            EXPECT_EQ(program.text(122), "2796") << "the run went on behind the About box";
+            EXPECT_EQ(program.text(IDC_COUNT), "2796") << "the run went on behind the About box";
             program.chooseMenu('S', 'X');
         });
         EXPECT_EQ(program.run(fixedDeals()), 0) << way;
@@ -321,7 +322,7 @@ TEST(SolverWindow, ClosingDuringARunEndsAtOnce)
         program.solve({ "2", "3", "4", "6", "8", "12" }, "12");
     });
     program.then([&] {
-        if (program.text(122).empty())
+        if (program.text(IDC_COUNT).empty())
             return false;
         closedAt = std::chrono::steady_clock::now();
         EXPECT_TRUE(winapi::host::clickCloseBox(program.mainWindow));
@@ -347,7 +348,7 @@ TEST(SolverWindow, StartsAgainAfterEndingDuringARun)
             };
             program.thenDo([&] { program.solve({ "2", "3", "4", "6", "8", "12" }, "12"); });
             program.then([&] {
-                if (SendMessageA(program.item(102), LB_GETCOUNT, 0, 0) < 300)
+                if (SendMessageA(program.item(IDC_SOLUTIONS), LB_GETCOUNT, 0, 0) < 300)
                     return false;
                 if (end == End::CloseBox) {
                     EXPECT_TRUE(winapi::host::clickCloseBox(program.mainWindow));
@@ -365,7 +366,7 @@ TEST(SolverWindow, StartsAgainAfterEndingDuringARun)
         again.thenDo([&] { again.solve({ "100", "75", "50", "25", "6", "3" }, "952"); });
         again.then([&] { return again.idle(); });
         again.thenDo([&] {
-            EXPECT_EQ(again.listLines(102).size(), 2U);
+            EXPECT_EQ(again.listLines(IDC_SOLUTIONS).size(), 2U);
             again.chooseMenu('S', 'X');
         });
         EXPECT_EQ(again.run(fixedDeals()), 0);
@@ -389,7 +390,7 @@ TEST(SolverWindow, AFailedRunEndsAndIsShownOnce)
         // The dialog works again.
         winapi::host::pressKey(VK_RETURN);
     });
-    program.then([&] { return program.idle() && program.text(122) == "153"; });
+    program.then([&] { return program.idle() && program.text(IDC_COUNT) == "153"; });
     program.thenDo([&] { program.chooseMenu('S', 'X'); });
     EXPECT_EQ(program.run(fixedDeals()), 0);
     EXPECT_EQ(program.boxes.size(), 1U);
@@ -411,18 +412,18 @@ TEST(SolverWindow, CopyingSolutions)
     program.thenDo([&] {
         // Gray: Ctrl+C is the edit box's own copy, not the solutions.
         winapi::host::putClipboardBytes(CF_TEXT, std::string_view("before\0", 7));
-        program.typeInto(101, "952");
+        program.typeInto(IDC_TARGET, "952");
         winapi::host::pressKeys({ VK_SHIFT, VK_HOME });
         winapi::host::pressKeys({ VK_CONTROL, 'C' });
     });
     program.thenDo([&] {
-        EXPECT_EQ(program.selection(101), std::make_pair(0, 3)) << "the box keeps its selection";
+        EXPECT_EQ(program.selection(IDC_TARGET), std::make_pair(0, 3)) << "the box keeps its selection";
         EXPECT_EQ(clipboardText(), std::string("before\0", 7)) << "nothing is copied at all";
         program.solve({ "100", "75", "50", "25", "6", "3" }, "952");
     });
     program.then([&] { return program.idle(); });
     program.thenDo([&] {
-        winapi::host::clickCentre(program.item(112));
+        winapi::host::clickCentre(program.item(IDC_NUMBER2));
         winapi::host::pressKeys({ VK_CONTROL, 'C' });
     });
     program.thenDo([&] {
@@ -433,9 +434,9 @@ TEST(SolverWindow, CopyingSolutions)
     });
     program.thenDo([&] {
         EXPECT_EQ(clipboardText(), classicCopy);
-        program.typeInto(101, "x");
+        program.typeInto(IDC_TARGET, "x");
         program.press(VK_RETURN);
-        EXPECT_EQ(program.listLines(102).size(), 2U);
+        EXPECT_EQ(program.listLines(IDC_SOLUTIONS).size(), 2U);
         winapi::host::pressKeys({ VK_CONTROL, 'C' });
     });
     program.thenDo([&] {
@@ -452,7 +453,7 @@ TEST(SolverWindow, CopyAfterAStoppedRunTakesWhatWasShown)
         program.solve({ "2", "3", "4", "6", "8", "12" }, "12");
     });
     program.then([&] {
-        if (program.text(122).empty())
+        if (program.text(IDC_COUNT).empty())
             return false;
         winapi::host::pressKey(VK_ESCAPE);
         return true;
@@ -461,11 +462,11 @@ TEST(SolverWindow, CopyAfterAStoppedRunTakesWhatWasShown)
     program.thenDo([&] { program.chooseMenu('S', 'C'); });
     program.thenDo([&] {
         std::string expected;
-        for (const std::string& line : program.listLines(102))
+        for (const std::string& line : program.listLines(IDC_SOLUTIONS))
             expected += line + "\r\n";
         expected.push_back('\0');
         EXPECT_EQ(clipboardText(), expected);
-        EXPECT_LT(program.listLines(102).size(), 2796U);
+        EXPECT_LT(program.listLines(IDC_SOLUTIONS).size(), 2796U);
         program.chooseMenu('S', 'X');
     });
     EXPECT_EQ(program.run(fixedDeals()), 0);

@@ -4,16 +4,10 @@
 // run: the caret does not blink, the random deals are fixed, the running
 // scene is taken at a fixed report of the run, and the elapsed time (the
 // only clock the program shows) is set to one value before a picture.
-#include "vexlo.h"
-
-#include <ResourceImage.h>
-#include <resource.h>
-#include <windows.h>
-#include <winapi/host.h>
+#include <ScriptedProgram.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,92 +66,21 @@ void shootScreenAround(const std::vector<HWND>& windows, const char* name)
 
 // ---- The script ---------------------------------------------------------------
 
-using Step = std::function<bool()>;
+using vexlo::driving::ScriptedProgram;
 
-class Script {
-public:
-    void then(Step step) { m_steps.push_back(std::move(step)); }
-    void thenDo(std::function<void()> action)
-    {
-        then([action = std::move(action)] {
-            action();
-            return true;
-        });
-    }
-    void start()
-    {
-        winapi::host::setIdleHandler([this] {
-            if (m_inStep || m_next >= m_steps.size())
-                return;
-            HWND main = FindWindowA("Vexlo", nullptr);
-            if (!main)
-                return;
-            m_inStep = true;
-            if (m_steps[m_next]())
-                ++m_next;
-            m_inStep = false;
-            PostMessageA(main, WM_NULL, 0, 0);
-        });
-    }
-    bool finished() const { return m_next >= m_steps.size(); }
-
-private:
-    std::vector<Step> m_steps;
-    std::size_t m_next { 0 };
-    bool m_inStep { false };
-};
+// The one program the script drives; the count label's watcher reaches it here.
+ScriptedProgram* program = nullptr;
 
 HWND mainWindow()
 {
-    return FindWindowA("Vexlo", nullptr);
+    return program->mainWindow;
 }
 
-HWND item(int id)
-{
-    return GetDlgItem(mainWindow(), id);
-}
-
-void settle()
-{
-    winapi::host::pumpMessages(mainWindow());
-}
-
-void typeInto(int id, const std::string& text)
-{
-    winapi::host::clickCentre(item(id));
-    winapi::host::pressKey(VK_END);
-    winapi::host::pressKeys({ VK_SHIFT, VK_HOME });
-    if (text.empty())
-        winapi::host::pressKey(VK_DELETE);
-    else
-        winapi::host::typeText(text);
-    settle();
-}
-
-void enterPuzzle(const std::vector<std::string>& numbers, const std::string& target)
-{
-    typeInto(IDC_TARGET, target);
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        typeInto(IDC_NUMBER0 + static_cast<int>(i), numbers[i]);
-}
-
-bool idle()
-{
-    return IsWindowVisible(item(IDC_SOLVE)) && IsWindowEnabled(item(IDC_SOLVE)) && !IsWindowVisible(item(IDC_STOP))
-        && IsWindowEnabled(item(IDC_RESET));
-}
-
+// The elapsed time is the only clock the program shows.
 void fixElapsed()
 {
     SetDlgItemTextA(mainWindow(), IDC_ELAPSED, "0.016 sec");
-    settle();
-}
-
-// The active window other than the main one (a dialog or message box).
-HWND otherActive()
-{
-    HWND active = GetActiveWindow();
-    return active && active != mainWindow() ? active : nullptr;
+    UpdateWindow(mainWindow());
 }
 
 // The running scene is taken while the interface thread shows the count of
@@ -171,45 +94,46 @@ LRESULT CALLBACK countWatcher(HWND window, UINT message, WPARAM wParam, LPARAM l
     const LRESULT result = CallWindowProcA(countProcedure, window, message, wParam, lParam);
     if (message == WM_SETTEXT && !runningShot && lParam && std::string(reinterpret_cast<LPCSTR>(lParam)) == "20") {
         runningShot = true;
-        UpdateWindow(mainWindow());
+        // During a run the label still shows whatever came before it.
+        fixElapsed();
         shootWindow(mainWindow(), "main-running.png");
     }
     return result;
 }
 
-void writeScript(Script& script)
+void writeScript(ScriptedProgram& script)
 {
-    script.thenDo([] {
-        settle();
+    script.thenDo([&] {
+        script.settle();
         shootWindow(mainWindow(), "main-idle.png");
-        enterPuzzle({ "100", "75", "50", "25", "6", "3" }, "952");
+        script.enterPuzzle({ "100", "75", "50", "25", "6", "3" }, "952");
         winapi::host::pressKey(VK_RETURN);
     });
-    script.then(idle);
-    script.thenDo([] {
+    script.then([&] { return script.idle(); });
+    script.thenDo([&] {
         fixElapsed();
         shootWindow(mainWindow(), "main-results.png");
-        enterPuzzle({ "1", "1", "1", "1", "1", "2" }, "11");
+        script.enterPuzzle({ "1", "1", "1", "1", "1", "2" }, "11");
         winapi::host::pressKey(VK_RETURN);
     });
-    script.then(idle);
-    script.thenDo([] {
+    script.then([&] { return script.idle(); });
+    script.thenDo([&] {
         fixElapsed();
         shootWindow(mainWindow(), "main-nearest.png");
         countProcedure = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(item(IDC_COUNT), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countWatcher)));
-        enterPuzzle({ "2", "3", "4", "6", "8", "12" }, "12");
+            SetWindowLongPtrA(script.item(IDC_COUNT), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countWatcher)));
+        script.enterPuzzle({ "2", "3", "4", "6", "8", "12" }, "12");
         winapi::host::pressKey(VK_RETURN);
     });
-    script.then([] { return runningShot && idle(); });
+    script.then([&] { return runningShot && script.idle(); });
 
     // The Solver menu with its Random Puzzle submenu open.
-    script.thenDo([] {
-        SetWindowLongPtrA(item(IDC_COUNT), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countProcedure));
+    script.thenDo([&] {
+        SetWindowLongPtrA(script.item(IDC_COUNT), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countProcedure));
         winapi::host::pressKeys({ VK_MENU, 'S' });
     });
-    script.thenDo([] { winapi::host::pressKey(VK_RIGHT); });
-    script.thenDo([] {
+    script.thenDo([&] { winapi::host::pressKey(VK_RIGHT); });
+    script.thenDo([&] {
         std::vector<HWND> windows { mainWindow() };
         EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM list) {
             char name[16] = "";
@@ -223,40 +147,40 @@ void writeScript(Script& script)
     });
 
     // The About box, from the menu.
-    script.thenDo([] {
+    script.thenDo([&] {
         winapi::host::pressKeys({ VK_MENU, 'S' });
         winapi::host::pressKey('B');
     });
-    script.then([] { return otherActive() != nullptr; });
-    script.thenDo([] {
-        shootWindow(otherActive(), "about.png");
+    script.then([&] { return script.otherActive() != nullptr; });
+    script.thenDo([&] {
+        shootWindow(script.otherActive(), "about.png");
         winapi::host::pressKey(VK_RETURN);
     });
-    script.then([] { return otherActive() == nullptr; });
+    script.then([&] { return script.otherActive() == nullptr; });
 
     // A field that holds no number.
-    script.thenDo([] {
-        typeInto(IDC_NUMBER2, "x");
+    script.thenDo([&] {
+        script.typeInto(IDC_NUMBER2, "x");
         winapi::host::pressKey(VK_RETURN);
     });
-    script.then([] { return otherActive() != nullptr; });
-    script.thenDo([] {
-        shootWindow(otherActive(), "bad-field.png");
+    script.then([&] { return script.otherActive() != nullptr; });
+    script.thenDo([&] {
+        shootWindow(script.otherActive(), "bad-field.png");
         winapi::host::pressKey(VK_RETURN);
     });
-    script.then([] { return otherActive() == nullptr; });
+    script.then([&] { return script.otherActive() == nullptr; });
 
     // Wider by 200 pixels, dragged by the right border: the press starts
     // the sizing, whose own loop then takes the move and the release.
     static RECT before {};
-    script.thenDo([] {
+    script.thenDo([&] {
         GetWindowRect(mainWindow(), &before);
         winapi::host::mouseMove(before.right - 2, (before.top + before.bottom) / 2);
         winapi::host::mouseDown();
     });
-    script.thenDo([] { winapi::host::mouseMove(before.right - 2 + 200, (before.top + before.bottom) / 2); });
-    script.thenDo([] { winapi::host::mouseUp(); });
-    script.thenDo([] {
+    script.thenDo([&] { winapi::host::mouseMove(before.right - 2 + 200, (before.top + before.bottom) / 2); });
+    script.thenDo([&] { winapi::host::mouseUp(); });
+    script.thenDo([&] {
         RECT now {};
         GetWindowRect(mainWindow(), &now);
         if (now.right - now.left != before.right - before.left + 200) {
@@ -282,14 +206,13 @@ int main(int argc, char** argv)
     winapi::host::setResourceImage(vexloResourceImage, vexloResourceImageSize);
     // Pictures never catch the caret between two blinks.
     SetCaretBlinkTime(INFINITE);
-    // The boxes are left to the script's keys.
-    winapi::host::setMessageBoxHandler([](const winapi::host::MessageBoxInfo&) { return 0; });
 
-    Script script;
+    ScriptedProgram script;
+    program = &script;
+    // The boxes are left to the script's keys.
+    script.boxAnswer = [](const winapi::host::MessageBoxInfo&) { return 0; };
     writeScript(script);
-    script.start();
-    const int code = vexlo::runProgram([] { return std::uint32_t { 0 }; });
-    winapi::host::setIdleHandler({});
+    const int code = script.run(vexlo::driving::fixedDeals());
     if (!script.finished()) {
         std::fprintf(stderr, "vexlo-shots: the program ended before the script\n");
         return 1;
