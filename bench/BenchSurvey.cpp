@@ -1,5 +1,6 @@
 // The whole survey: every deal of the standard cards against every target
-// from 100 to 999, on one thread and on two, in wall-clock time.
+// from 100 to 999, on one thread and on two, in wall-clock time; the CPU
+// column is the time of every thread of the process together.
 #include "survey.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,6 @@ void BM_Survey(benchmark::State& state)
         = benchmark::Counter(static_cast<double>(deals.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_Survey)->ArgName("threads")->Arg(1)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Survey)->ArgName("threads")->Arg(1)->Arg(2)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kSecond);
 
 }

@@ -287,6 +287,7 @@ int runSurveyCommand(const Options& options, std::ostream& out, std::ostream& er
     }
     return result.stopped ? exitStopped : exitSuccess;
 }
+
 }
 
 void stopSolveCommand()
