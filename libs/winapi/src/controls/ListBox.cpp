@@ -7,7 +7,8 @@
 // as many lines of the font's height as its client area holds; without
 // LBS_NOINTEGRALHEIGHT it trims its height to whole lines. Its vertical
 // scroll bar (WS_VSCROLL) is the non-client one the window system lays out;
-// the list handles presses on it itself: the arrows scroll by a line, the
+// the list handles presses on it itself: the arrows scroll by a line (and
+// again and again while held, drawn pushed while the mouse is on them), the
 // track by a page, and the thumb is dragged.
 //
 // Selection by the user, in order:
@@ -72,8 +73,9 @@ struct ListState {
     bool focused { false };
     bool redraw { true };
     bool trimming { false }; // resizing itself to whole lines
-    enum class Tracking { None, Selecting, Thumb } tracking { Tracking::None };
+    enum class Tracking { None, Selecting, Thumb, LineUp, LineDown } tracking { Tracking::None };
     int thumbGrab { 0 }; // where in the thumb the press was
+    bool arrowHeld { false }; // the mouse is on the arrow it pressed
     int horizontalExtent { 0 };
 };
 
@@ -179,15 +181,22 @@ ScrollBarGeometry scrollBar(const ListState& s)
     return bar;
 }
 
+// The scroll bar alone, whatever changed in it.
+void markScrollBar(const ListState& s)
+{
+    if (!s.redraw || !(s.style & WS_VSCROLL))
+        return;
+    const RECT none {};
+    RedrawWindow(s.window, &none, nullptr, RDW_INVALIDATE | RDW_FRAME);
+}
+
 // The scroll bar alone, when it no longer looks as it did: its frame is
 // marked for painting, no client area. A run that adds thousands of lines
 // repaints the bar only while its thumb still changes.
 void invalidateScrollBar(const ListState& s, const ScrollBarGeometry& before)
 {
-    if (!s.redraw || !(s.style & WS_VSCROLL) || scrollBar(s) == before)
-        return;
-    const RECT none {};
-    RedrawWindow(s.window, &none, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    if (scrollBar(s) != before)
+        markScrollBar(s);
 }
 
 void setTop(ListState& s, int top)
@@ -471,6 +480,66 @@ void dragThumb(ListState& s, int screenY)
     setTop(s, static_cast<int>((offset * range + travel / 2) / travel));
 }
 
+// A held arrow scrolls again after this delay, then at this pace: about
+// what a held key does.
+constexpr UINT_PTR arrowTimer = 1;
+constexpr UINT arrowFirstRepeat = 400;
+constexpr UINT arrowRepeat = 50;
+
+bool arrowTracking(const ListState& s)
+{
+    return s.tracking == ListState::Tracking::LineUp || s.tracking == ListState::Tracking::LineDown;
+}
+
+WORD arrowCommand(const ListState& s)
+{
+    return s.tracking == ListState::Tracking::LineUp ? SB_LINEUP : SB_LINEDOWN;
+}
+
+// Whether a point of the screen is on the arrow being held.
+bool onHeldArrow(const ListState& s, POINT screen)
+{
+    const ScrollBarGeometry bar = scrollBar(s);
+    POINT corner { 0, 0 };
+    ClientToScreen(s.window, &corner);
+    const int left = corner.x + clientOf(s.window).right;
+    if (!bar.present || screen.x < left || screen.x >= left + GetSystemMetrics(SM_CXVSCROLL))
+        return false;
+    if (s.tracking == ListState::Tracking::LineUp)
+        return screen.y >= bar.top && screen.y < bar.trackTop;
+    return screen.y >= bar.trackBottom && screen.y < bar.bottom;
+}
+
+void holdArrow(ListState& s, WORD command)
+{
+    SetCapture(s.window);
+    s.tracking = command == SB_LINEUP ? ListState::Tracking::LineUp : ListState::Tracking::LineDown;
+    s.arrowHeld = true;
+    SetTimer(s.window, arrowTimer, arrowFirstRepeat, nullptr);
+    markScrollBar(s);
+}
+
+void releaseArrow(ListState& s)
+{
+    if (!arrowTracking(s))
+        return;
+    KillTimer(s.window, arrowTimer);
+    s.arrowHeld = false;
+    s.tracking = ListState::Tracking::None;
+    markScrollBar(s);
+}
+
+void arrowRepeats(ListState& s)
+{
+    if (!arrowTracking(s)) {
+        KillTimer(s.window, arrowTimer);
+        return;
+    }
+    SetTimer(s.window, arrowTimer, arrowRepeat, nullptr);
+    if (s.arrowHeld)
+        SendMessageA(s.window, WM_VSCROLL, MAKEWPARAM(arrowCommand(s), 0), 0);
+}
+
 LRESULT scrollBarPress(ListState& s, LPARAM lParam)
 {
     const ScrollBarGeometry bar = scrollBar(s);
@@ -492,6 +561,8 @@ LRESULT scrollBarPress(ListState& s, LPARAM lParam)
         SetCapture(s.window);
         return 0;
     }
+    if (command == SB_LINEUP || command == SB_LINEDOWN)
+        holdArrow(s, command);
     SendMessageA(s.window, WM_VSCROLL, MAKEWPARAM(command, 0), 0);
     return 0;
 }
@@ -549,8 +620,10 @@ void paintScrollBar(const ListState& s)
     if (!dc)
         return;
     const bool enabled = bar.scrollable && IsWindowEnabled(s.window);
-    look::scrollArrowButton(dc, row(bar.top, bar.trackTop), look::Direction::Up, false, enabled);
-    look::scrollArrowButton(dc, row(bar.trackBottom, bar.bottom), look::Direction::Down, false, enabled);
+    const bool upPushed = s.arrowHeld && s.tracking == ListState::Tracking::LineUp;
+    const bool downPushed = s.arrowHeld && s.tracking == ListState::Tracking::LineDown;
+    look::scrollArrowButton(dc, row(bar.top, bar.trackTop), look::Direction::Up, upPushed, enabled);
+    look::scrollArrowButton(dc, row(bar.trackBottom, bar.bottom), look::Direction::Down, downPushed, enabled);
     if (!bar.scrollable) {
         look::scrollTrack(dc, row(bar.trackTop, bar.trackBottom));
     } else {
@@ -599,6 +672,16 @@ LRESULT buttonDown(ListState& s, LPARAM lParam, bool twice)
 
 LRESULT mouseMove(ListState& s, WPARAM keys, LPARAM lParam)
 {
+    if (arrowTracking(s)) {
+        POINT point { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        ClientToScreen(s.window, &point);
+        const bool held = onHeldArrow(s, point);
+        if (held != s.arrowHeld) {
+            s.arrowHeld = held;
+            markScrollBar(s);
+        }
+        return 0;
+    }
     if (s.tracking == ListState::Tracking::Thumb) {
         POINT point { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
         ClientToScreen(s.window, &point);
@@ -622,6 +705,7 @@ void endTracking(ListState& s)
 {
     if (s.tracking == ListState::Tracking::None)
         return;
+    releaseArrow(s);
     s.tracking = ListState::Tracking::None;
     // A dropped list keeps the mouse until its combo box closes it.
     if (!s.dropDown && GetCapture() == s.window)
@@ -787,6 +871,7 @@ LRESULT handle(ListState& s, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE: return mouseMove(s, wParam, lParam);
     case WM_LBUTTONUP: return buttonUp(s, lParam);
     case WM_CAPTURECHANGED:
+        releaseArrow(s);
         s.tracking = ListState::Tracking::None;
         if (s.dropDown && reinterpret_cast<HWND>(lParam) != s.window)
             notify(s, comboListCancelled);
@@ -800,6 +885,11 @@ LRESULT handle(ListState& s, UINT message, WPARAM wParam, LPARAM lParam)
             return scrollBarPress(s, lParam);
         return DefWindowProcA(s.window, message, wParam, lParam);
     case WM_VSCROLL: scrollCommand(s, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_TIMER:
+        if (wParam != arrowTimer)
+            return DefWindowProcA(s.window, message, wParam, lParam);
+        arrowRepeats(s);
+        return 0;
     case WM_MOUSEWHEEL: {
         const int delta = static_cast<short>(HIWORD(wParam));
         setTop(s, s.top - delta / wheelNotch * linesPerNotch);
