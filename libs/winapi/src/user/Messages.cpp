@@ -21,10 +21,10 @@ thread_local std::function<void()> idleHandler;
 
 void handleSent(const std::shared_ptr<SentItem>& item)
 {
-    std::shared_ptr<ThreadQueue> me;
+    ThreadQueue* me;
     {
         std::lock_guard guard(system().lock);
-        me = currentQueuePointer();
+        me = &currentQueue();
         me->handling.push_back(item);
     }
     const LRESULT result = item->task ? item->task() : deliver(item->window, item->message, item->wParam, item->lParam);
@@ -62,7 +62,7 @@ bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_pt
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
     while (!item->done) {
         if (!me->incoming.empty()) {
-            const std::shared_ptr<SentItem> incoming = me->incoming.front();
+            const std::shared_ptr<SentItem> incoming = std::move(me->incoming.front());
             me->incoming.pop_front();
             lock.unlock();
             handleSent(incoming);
@@ -259,7 +259,7 @@ bool serveSentMessages()
             ThreadQueue& queue = currentQueue();
             if (queue.incoming.empty())
                 return served;
-            item = queue.incoming.front();
+            item = std::move(queue.incoming.front());
             queue.incoming.pop_front();
         }
         handleSent(item);

@@ -95,12 +95,10 @@ constexpr std::uint32_t tokenMark = 0xFFFF0000u;
 
 }
 
-ThreadQueue& currentQueue()
-{
-    return *currentQueuePointer();
-}
-
-std::shared_ptr<ThreadQueue> currentQueuePointer()
+// The calling thread's queue, made on first use. Used without copying the
+// pointer: other threads hold copies of it, and every copy made or dropped
+// here would pull the shared count over from their processors.
+const std::shared_ptr<ThreadQueue>& ownQueue()
 {
     if (!holder.queue) {
         holder.queue = std::make_shared<ThreadQueue>();
@@ -108,6 +106,16 @@ std::shared_ptr<ThreadQueue> currentQueuePointer()
         system().queues.push_back(holder.queue);
     }
     return holder.queue;
+}
+
+ThreadQueue& currentQueue()
+{
+    return *ownQueue();
+}
+
+std::shared_ptr<ThreadQueue> currentQueuePointer()
+{
+    return ownQueue();
 }
 
 ThreadQueue* queueOfThread(DWORD threadId)
