@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -202,6 +204,14 @@ int main(int argc, char** argv)
         return 2;
     }
     outputDirectory = argv[1];
+    // A folder that is not there yet is made, as a person asking for the
+    // pictures in a new place expects.
+    std::error_code madeFolder;
+    std::filesystem::create_directories(outputDirectory, madeFolder);
+    if (madeFolder) {
+        std::fprintf(stderr, "vexlo-shots: cannot make %s: %s\n", outputDirectory.c_str(), madeFolder.message().c_str());
+        return 1;
+    }
     winapi::host::selectBackend(winapi::host::Backend::Headless);
     winapi::host::setResourceImage(vexloResourceImage, vexloResourceImageSize);
     // Pictures never catch the caret between two blinks.
