@@ -1,3 +1,6 @@
+// The survey's deals, its threads and its reports. Each thread claims small
+// batches of deals from one counter and writes only its own deals' entries,
+// so the threads share nothing else while they run.
 #include "survey.h"
 
 #include "puzzletext.h"
