@@ -15,7 +15,7 @@ namespace {
 
 TEST(Waits, TheLockExcludesAndWakesThoseWhoSleepOnIt)
 {
-    winapi::core::Mutex lock;
+    winapi::core::SpinningMutex lock;
     long counter = 0;
     constexpr int threads = 4;
     constexpr int rounds = 20000;

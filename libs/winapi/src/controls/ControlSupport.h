@@ -4,11 +4,12 @@
 // Windows-1252 text for the list searches, and the clipboard's text.
 #pragma once
 
+#include "core/Locks.h"
+
 #include <windows.h>
 
 #include <array>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,13 +26,13 @@ class StateTable {
 public:
     State* find(HWND window)
     {
-        std::lock_guard guard(m_lock);
+        core::LockGuard guard(m_lock);
         const auto found = m_states.find(window);
         return found == m_states.end() ? nullptr : found->second.get();
     }
     State* add(HWND window, std::unique_ptr<State> state)
     {
-        std::lock_guard guard(m_lock);
+        core::LockGuard guard(m_lock);
         State* raw = state.get();
         m_states[window] = std::move(state);
         return raw;
@@ -41,7 +42,7 @@ public:
     {
         std::unique_ptr<State> gone;
         {
-            std::lock_guard guard(m_lock);
+            core::LockGuard guard(m_lock);
             const auto found = m_states.find(window);
             if (found == m_states.end())
                 return;
@@ -51,8 +52,8 @@ public:
     }
 
 private:
-    std::mutex m_lock;
-    std::unordered_map<HWND, std::unique_ptr<State>> m_states;
+    core::Mutex m_lock { core::LockRank::Controls };
+    std::unordered_map<HWND, std::unique_ptr<State>> m_states GUARDED_BY(m_lock);
 };
 
 // The procedure of a control class around its handler: the state is made

@@ -3,11 +3,11 @@
 // everything armed lives in an atomic, so that entry points pay one load
 // while nothing is armed and take the lock only while a test has armed one.
 #include "core/Faults.h"
+#include "core/Locks.h"
 
 #include <winapi/host.h>
 
 #include <map>
-#include <mutex>
 #include <string>
 
 namespace winapi {
@@ -18,13 +18,13 @@ struct Armed {
     DWORD errorCode;
 };
 
-std::mutex& faultLock()
+core::Mutex& faultLock()
 {
-    static std::mutex lock;
+    static core::Mutex lock { core::LockRank::Faults };
     return lock;
 }
 
-std::map<std::string, Armed, std::less<>>& armedTable()
+std::map<std::string, Armed, std::less<>>& armedTable() REQUIRES(faultLock())
 {
     static std::map<std::string, Armed, std::less<>> table;
     return table;
@@ -38,7 +38,7 @@ bool detail::consumeFailure(const char* operation)
 {
     DWORD code = 0;
     {
-        std::lock_guard guard(faultLock());
+        core::LockGuard guard(faultLock());
         auto& table = armedTable();
         const auto found = table.find(std::string_view(operation));
         if (found == table.end() || found->second.count == 0)
@@ -54,7 +54,7 @@ bool detail::consumeFailure(const char* operation)
 
 void host::failNext(std::string_view operation, unsigned count, DWORD errorCode)
 {
-    std::lock_guard guard(faultLock());
+    core::LockGuard guard(faultLock());
     auto& table = armedTable();
     const auto found = table.find(operation);
     if (found != table.end()) {
@@ -69,14 +69,14 @@ void host::failNext(std::string_view operation, unsigned count, DWORD errorCode)
 
 void host::clearFailures()
 {
-    std::lock_guard guard(faultLock());
+    core::LockGuard guard(faultLock());
     armedTable().clear();
     detail::armedFailures.store(0, std::memory_order_release);
 }
 
 unsigned host::pendingFailures(std::string_view operation)
 {
-    std::lock_guard guard(faultLock());
+    core::LockGuard guard(faultLock());
     const auto found = armedTable().find(operation);
     return found == armedTable().end() ? 0 : found->second.count;
 }

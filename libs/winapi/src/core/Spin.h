@@ -48,7 +48,7 @@ bool spinUntil(Ready&& ready)
 // While it looks it only reads the lock word, so that the holder keeps its
 // cache line until it lets go. The word is 0 when free, 1 when held, 2
 // when held and somebody may sleep on it.
-class Mutex {
+class SpinningMutex {
 public:
     void lock()
     {

@@ -24,14 +24,14 @@ std::uint32_t* word(std::atomic<std::uint32_t>& counter)
 
 }
 
-void Mutex::lockSlowly()
+void SpinningMutex::lockSlowly()
 {
     // Marked as slept on before sleeping, so that the unlock wakes us.
     while (m_state.exchange(2, std::memory_order_acquire) != 0)
         syscall(SYS_futex, word(m_state), FUTEX_WAIT_PRIVATE, 2, nullptr, nullptr, 0);
 }
 
-void Mutex::wakeOne()
+void SpinningMutex::wakeOne()
 {
     syscall(SYS_futex, word(m_state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }

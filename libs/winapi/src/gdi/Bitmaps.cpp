@@ -34,7 +34,7 @@ HBITMAP makeBitmap(int width, int height, unsigned depth, const void* bits)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     // An empty size gives the one 1-by-1 monochrome bitmap, as documented.
     if (width == 0 || height == 0)
         return defaultBitmap();
@@ -103,7 +103,7 @@ LONG WINAPI GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits)
 {
     if (injectedFailure("GetBitmapBits"))
         return 0;
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     const BitmapObject* found = findBitmap(bitmap);
     if (!found) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -121,7 +121,7 @@ LONG WINAPI SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits)
 {
     if (injectedFailure("SetBitmapBits"))
         return 0;
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     BitmapObject* found = findBitmap(bitmap);
     if (!found || found->stock) {
         SetLastError(ERROR_INVALID_HANDLE);

@@ -63,7 +63,7 @@ std::uint32_t rop3(unsigned code, std::uint32_t p, std::uint32_t s, std::uint32_
     return result & 0x00FFFFFF;
 }
 
-bool isMonochrome(const DeviceContext& dc)
+bool isMonochrome(const DeviceContext& dc) REQUIRES(objectLock())
 {
     if (dc.kind != DcKind::Memory)
         return false;
@@ -125,7 +125,7 @@ struct Transfer {
 
 // The source block as destination-ready pixels: colours converted between
 // monochrome and colour, rows and columns stretched or shrunk.
-std::vector<std::uint32_t> sourceBlock(const Transfer& t, const Canvas& source, int stretchMode)
+std::vector<std::uint32_t> sourceBlock(const Transfer& t, const Canvas& source, int stretchMode) REQUIRES(objectLock())
 {
     const int width = t.to.width;
     const int height = t.to.height;

@@ -24,14 +24,14 @@ RECT normalised(int left, int top, int right, int bottom)
 
 HRGN makeRegion(const RECT& rect)
 {
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     return static_cast<HRGN>(insertObject(std::make_unique<RegionObject>(Region(rect))));
 }
 
 template<typename F>
 int withRegion(HRGN handle, F&& f)
 {
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     RegionObject* region = findRegion(handle);
     if (!region) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -45,7 +45,7 @@ int withRegion(HRGN handle, F&& f)
 template<typename F>
 int changeClip(HDC handle, F&& f)
 {
-    return withLockedDc(handle, ERROR, [&](DeviceContext& dc) {
+    return withLockedDc(handle, ERROR, [&](DeviceContext& dc) REQUIRES(objectLock()) {
         if (!f(dc))
             return ERROR;
         return effectiveClip(dc).kind();
@@ -100,7 +100,7 @@ int WINAPI CombineRgn(HRGN destination, HRGN first, HRGN second, int mode)
 {
     if (injectedFailure("CombineRgn"))
         return ERROR;
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     RegionObject* target = findRegion(destination);
     const RegionObject* a = findRegion(first);
     const RegionObject* b = mode == RGN_COPY ? a : findRegion(second);
@@ -154,7 +154,7 @@ BOOL WINAPI RectInRegion(HRGN handle, const RECT* rect)
 
 BOOL WINAPI EqualRgn(HRGN first, HRGN second)
 {
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     const RegionObject* a = findRegion(first);
     const RegionObject* b = findRegion(second);
     if (!a || !b) {
@@ -168,7 +168,7 @@ BOOL WINAPI FillRgn(HDC handle, HRGN regionHandle, HBRUSH brush)
 {
     if (injectedFailure("FillRgn"))
         return FALSE;
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const RegionObject* region = findRegion(regionHandle);
         const BrushObject* found = brushForFill(brush);
         if (!region || !found) {
@@ -198,7 +198,7 @@ int WINAPI ExtSelectClipRgn(HDC handle, HRGN region, int mode)
 {
     if (injectedFailure("ExtSelectClipRgn"))
         return ERROR;
-    return changeClip(handle, [&](DeviceContext& dc) {
+    return changeClip(handle, [&](DeviceContext& dc) REQUIRES(objectLock()) {
         if (!region) {
             // Only a copy of no region is allowed: it removes the clip.
             if (mode != RGN_COPY) {
@@ -231,7 +231,7 @@ int WINAPI ExtSelectClipRgn(HDC handle, HRGN region, int mode)
 
 int WINAPI GetClipRgn(HDC handle, HRGN region)
 {
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     const DeviceContext* dc = findDc(handle);
     RegionObject* target = findRegion(region);
     if (!dc || !target) {

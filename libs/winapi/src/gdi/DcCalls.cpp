@@ -36,24 +36,19 @@ bool isDisplayDriver(LPCSTR driver)
     return driver && strcasecmp(driver, "DISPLAY") == 0;
 }
 
-HDC makeDc(std::unique_ptr<DeviceContext> dc)
-{
-    std::lock_guard guard(objectLock());
-    return insertDc(std::move(dc));
-}
-
 HDC createDevice(LPCSTR driver, bool information)
 {
     if (isPrinterDriver(driver)) {
+        core::LockGuard guard(objectLock());
         auto dc = newDc(DcKind::Printer);
         dc->informationOnly = information;
-        return makeDc(std::move(dc));
+        return insertDc(std::move(dc));
     }
     if (isDisplayDriver(driver)) {
         // The display's device context covers the screen, as GetDC(NULL).
         HDC screen = GetDC(nullptr);
         if (screen && information) {
-            std::lock_guard guard(objectLock());
+            core::LockGuard guard(objectLock());
             if (DeviceContext* dc = findDc(screen))
                 dc->informationOnly = true;
         }
@@ -71,7 +66,7 @@ bool canHoldBitmap(const BitmapObject& bitmap, HDC holder)
 
 // Replaces one selected handle, keeping the selection counts.
 template<typename Handle>
-Handle replaceSelection(Handle& slot, Handle replacement)
+Handle replaceSelection(Handle& slot, Handle replacement) REQUIRES(objectLock())
 {
     const Handle previous = slot;
     if (GdiObject* object = findObject(replacement))
@@ -126,7 +121,7 @@ int unitsPerInch(int mode)
 template<typename Result, typename F>
 Result withState(HDC handle, Result failure, F&& f)
 {
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     DeviceContext* dc = findDc(handle);
     if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -289,7 +284,7 @@ HDC WINAPI CreateCompatibleDC(HDC reference)
 {
     if (injectedFailure("CreateCompatibleDC"))
         return nullptr;
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     if (reference && !findDc(reference)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -315,7 +310,7 @@ BOOL WINAPI DeleteDC(HDC handle)
 {
     if (injectedFailure("DeleteDC"))
         return FALSE;
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     if (!removeDc(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -327,7 +322,7 @@ int WINAPI SaveDC(HDC handle)
 {
     if (injectedFailure("SaveDC"))
         return 0;
-    return withState(handle, 0, [](DeviceContext& dc) {
+    return withState(handle, 0, [](DeviceContext& dc) REQUIRES(objectLock()) {
         retainState(dc.state);
         dc.saved.push_back(dc.state);
         return static_cast<int>(dc.saved.size());
@@ -338,7 +333,7 @@ BOOL WINAPI RestoreDC(HDC handle, int number)
 {
     if (injectedFailure("RestoreDC"))
         return FALSE;
-    return withState(handle, FALSE, [&](DeviceContext& dc) {
+    return withState(handle, FALSE, [&](DeviceContext& dc) REQUIRES(objectLock()) {
         const int depth = static_cast<int>(dc.saved.size());
         // A negative number counts back from the latest save; a positive
         // one names the depth SaveDC answered.
@@ -426,7 +421,7 @@ HPALETTE WINAPI SelectPalette(HDC handle, HPALETTE palette, BOOL)
 {
     if (injectedFailure("SelectPalette"))
         return nullptr;
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     DeviceContext* dc = findDc(handle);
     if (!dc || !findPalette(palette)) {
         SetLastError(ERROR_INVALID_HANDLE);

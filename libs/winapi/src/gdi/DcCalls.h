@@ -51,13 +51,13 @@ struct PenPaints {
     Paint gap;
     bool insideFrame { false };
 };
-PenPaints penPaints(const DeviceContext& dc);
+PenPaints penPaints(const DeviceContext& dc) REQUIRES(objectLock());
 
 // The selected brush's paint (or that of another brush).
-Paint selectedBrushPaint(const DeviceContext& dc, const Canvas& canvas);
+Paint selectedBrushPaint(const DeviceContext& dc, const Canvas& canvas) REQUIRES(objectLock());
 // A brush handle as FillRect takes it: a brush, or a system colour index
 // plus one.
-const BrushObject* brushForFill(HBRUSH brush);
+const BrushObject* brushForFill(HBRUSH brush) REQUIRES(objectLock());
 
 // A path in device coordinates moved onto the canvas.
 std::vector<PointF> onCanvas(const Canvas& canvas, std::span<const POINT> devicePoints);

@@ -13,7 +13,7 @@ namespace {
 
 std::atomic<WindowSurfaces*> registeredSurfaces { nullptr };
 
-HandleTable<DeviceContext>& table()
+HandleTable<DeviceContext>& table() REQUIRES(objectLock())
 {
     static HandleTable<DeviceContext> instance { HandleKind::DeviceContext };
     return instance;
@@ -31,7 +31,7 @@ int scale(int value, int numerator, int denominator)
 }
 
 template<typename F>
-void forEachHeld(const DcState& state, F&& f)
+void forEachHeld(const DcState& state, F&& f) REQUIRES(objectLock())
 {
     for (const void* handle : { static_cast<const void*>(state.pen), static_cast<const void*>(state.brush),
              static_cast<const void*>(state.font), static_cast<const void*>(state.bitmap),
@@ -144,7 +144,8 @@ int toDeviceWidth(const DcState& s, int width)
     return std::abs(scale(width, s.viewportExtent.cx, s.windowExtent.cx));
 }
 
-DrawingLock::DrawingLock()
+// Whether the window system's lock is taken is known only as the program runs.
+DrawingLock::DrawingLock() NO_THREAD_SAFETY_ANALYSIS
 {
     if (WindowSurfaces* surfaces = windowSurfaces()) {
         m_system = &surfaces->lock();
@@ -153,7 +154,7 @@ DrawingLock::DrawingLock()
     objectLock().lock();
 }
 
-DrawingLock::~DrawingLock()
+DrawingLock::~DrawingLock() NO_THREAD_SAFETY_ANALYSIS
 {
     objectLock().unlock();
     if (m_system)
@@ -180,7 +181,7 @@ RECT deviceArea(const DeviceContext& dc)
     return {};
 }
 
-Region effectiveClip(const DeviceContext& dc)
+Region effectiveClip(const DeviceContext& dc) REQUIRES(objectLock())
 {
     Region clip;
     if (dc.kind == DcKind::Window) {

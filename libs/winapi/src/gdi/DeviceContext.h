@@ -7,7 +7,6 @@
 // through the provider it registers; a printer-like device has no pixels.
 #pragma once
 
-#include "core/Spin.h"
 #include "gdi/GdiObjects.h"
 #include "gdi/Region.h"
 
@@ -15,7 +14,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -99,16 +97,16 @@ void setWindowSurfaces(WindowSurfaces* surfaces);
 WindowSurfaces* windowSurfaces();
 
 // ---- The table (drawing-object lock held) -------------------------------
-DeviceContext* findDc(const void* handle);
-HDC insertDc(std::unique_ptr<DeviceContext> dc);
+DeviceContext* findDc(const void* handle) REQUIRES(objectLock());
+HDC insertDc(std::unique_ptr<DeviceContext> dc) REQUIRES(objectLock());
 // Deselects everything the device context holds and frees its record.
-bool removeDc(HDC handle);
+bool removeDc(HDC handle) REQUIRES(objectLock());
 // Counts the objects a state holds as selected (SaveDC keeps them too).
-void retainState(const DcState& state);
-void releaseState(const DcState& state);
+void retainState(const DcState& state) REQUIRES(objectLock());
+void releaseState(const DcState& state) REQUIRES(objectLock());
 // A new device context with the platform's default selections.
-std::unique_ptr<DeviceContext> newDc(DcKind kind);
-std::size_t liveDcCount();
+std::unique_ptr<DeviceContext> newDc(DcKind kind) REQUIRES(objectLock());
+std::size_t liveDcCount() REQUIRES(objectLock());
 
 // ---- Coordinates --------------------------------------------------------
 POINT toDevice(const DcState& state, POINT logical);
@@ -121,10 +119,10 @@ int toDeviceWidth(const DcState& state, int width);
 
 // Both locks in their order: the window system's (when it is registered)
 // and then the drawing-object lock.
-class DrawingLock {
+class SCOPED_CAPABILITY DrawingLock {
 public:
-    DrawingLock();
-    ~DrawingLock();
+    DrawingLock() ACQUIRE(objectLock());
+    ~DrawingLock() RELEASE();
     DrawingLock(const DrawingLock&) = delete;
     DrawingLock& operator=(const DrawingLock&) = delete;
 
@@ -161,7 +159,7 @@ public:
 
     // A canvas for drawing through the device context; `clipped` false
     // gives the whole surface (reading for blits).
-    static Canvas of(const DeviceContext& dc, bool clipped = true);
+    static Canvas of(const DeviceContext& dc, bool clipped = true) REQUIRES(objectLock());
 
 private:
     Pixmap* m_pixels { nullptr };
@@ -177,7 +175,7 @@ private:
 
 // The device context's area in device coordinates and whether it has
 // pixels: a window's client or window size, a bitmap's size.
-RECT deviceArea(const DeviceContext& dc);
+RECT deviceArea(const DeviceContext& dc) REQUIRES(objectLock());
 // The clip as GetClipBox sees it: the device area, the limit and the
 // program's clip, in device coordinates.
 Region effectiveClip(const DeviceContext& dc);

@@ -92,7 +92,7 @@ double sweepBetween(double start, double end, bool counterclockwise)
 }
 
 // The box of a shape with the pen inside the frame: shrunk by half the pen.
-RECT frameBox(const DeviceContext& dc, RECT box)
+RECT frameBox(const DeviceContext& dc, RECT box) REQUIRES(objectLock())
 {
     const PenPaints pen = penPaints(dc);
     if (pen.insideFrame && pen.stroke.width > 1) {
@@ -103,7 +103,7 @@ RECT frameBox(const DeviceContext& dc, RECT box)
     return box;
 }
 
-RECT deviceBox(const DeviceContext& dc, int left, int top, int right, int bottom)
+RECT deviceBox(const DeviceContext& dc, int left, int top, int right, int bottom) REQUIRES(objectLock())
 {
     return frameBox(dc, toDeviceRect(dc.state, RECT { left, top, right, bottom }));
 }
@@ -136,7 +136,7 @@ std::vector<PointF> arcPath(const DeviceContext& dc, const RECT& box, POINT star
 
 BOOL drawArcShape(HDC handle, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2, ArcShape shape)
 {
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const RECT box = deviceBox(dc, left, top, right, bottom);
         const std::vector<PointF> path = moved(canvas, arcPath(dc, box, { x1, y1 }, { x2, y2 }, shape));
         if (shape == ArcShape::Open) {
@@ -181,7 +181,7 @@ int withBrushRect(HDC handle, const RECT* rect, HBRUSH brush, F&& f)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    return withDrawing(handle, 0, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, 0, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const BrushObject* found = brushForFill(brush);
         if (!found) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -253,6 +253,7 @@ std::vector<PointF> onCanvas(const Canvas& canvas, std::span<const POINT> device
 }
 
 void strokeWithPen(const DeviceContext& dc, const Canvas& canvas, std::span<const PointF> path, bool closed)
+    REQUIRES(objectLock())
 {
     const PenPaints paints = penPaints(dc);
     if (!canvas.valid() || path.empty() || paints.stroke.style == PS_NULL)
@@ -266,7 +267,7 @@ void strokeWithPen(const DeviceContext& dc, const Canvas& canvas, std::span<cons
 }
 
 void drawShape(const DeviceContext& dc, const Canvas& canvas, std::span<const std::vector<PointF>> polygons,
-    bool stroked)
+    bool stroked) REQUIRES(objectLock())
 {
     if (!canvas.valid())
         return;
@@ -307,7 +308,8 @@ COLORREF WINAPI SetPixel(HDC handle, int x, int y, COLORREF colour)
 {
     if (injectedFailure("SetPixel"))
         return CLR_INVALID;
-    return withDrawing(handle, static_cast<COLORREF>(CLR_INVALID), [&](DeviceContext& dc, Canvas& canvas) {
+    const COLORREF failure = CLR_INVALID;
+    return withDrawing(handle, failure, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const POINT d = toDevice(dc.state, { x, y });
         const int sx = d.x + canvas.origin().x;
         const int sy = d.y + canvas.origin().y;
@@ -347,7 +349,7 @@ BOOL WINAPI MoveToEx(HDC handle, int x, int y, LPPOINT previous)
 {
     if (injectedFailure("MoveToEx"))
         return FALSE;
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     DeviceContext* dc = findDc(handle);
     if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -363,7 +365,7 @@ BOOL WINAPI LineTo(HDC handle, int x, int y)
 {
     if (injectedFailure("LineTo"))
         return FALSE;
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const POINT points[] = { toDevice(dc.state, dc.state.position), toDevice(dc.state, { x, y }) };
         strokeWithPen(dc, canvas, onCanvas(canvas, points), false);
         dc.state.position = { x, y };
@@ -377,7 +379,7 @@ BOOL WINAPI Polyline(HDC handle, const POINT* points, int count)
         return FALSE;
     if (!points || count < 2)
         return invalidCount();
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const std::vector<POINT> device = toDevicePoints(dc.state, points, static_cast<std::size_t>(count));
         strokeWithPen(dc, canvas, onCanvas(canvas, device), false);
         return TRUE;
@@ -390,7 +392,7 @@ BOOL WINAPI PolylineTo(HDC handle, const POINT* points, DWORD count)
         return FALSE;
     if (!points && count > 0)
         return invalidCount();
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         if (count == 0)
             return TRUE;
         std::vector<POINT> device { toDevice(dc.state, dc.state.position) };
@@ -408,7 +410,7 @@ BOOL WINAPI PolyBezier(HDC handle, const POINT* points, DWORD count)
         return FALSE;
     if (!points || count % 3 != 1)
         return invalidCount();
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const std::vector<POINT> device = toDevicePoints(dc.state, points, count);
         const std::vector<POINT> flat = flattenBeziers(device.front(), std::span(device).subspan(1));
         strokeWithPen(dc, canvas, onCanvas(canvas, flat), false);
@@ -422,7 +424,7 @@ BOOL WINAPI PolyBezierTo(HDC handle, const POINT* points, DWORD count)
         return FALSE;
     if (!points || count % 3 != 0 || count == 0)
         return invalidCount();
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const std::vector<POINT> device = toDevicePoints(dc.state, points, count);
         const std::vector<POINT> flat = flattenBeziers(toDevice(dc.state, dc.state.position), device);
         strokeWithPen(dc, canvas, onCanvas(canvas, flat), false);
@@ -442,7 +444,7 @@ BOOL WINAPI ArcTo(HDC handle, int left, int top, int right, int bottom, int xSta
 {
     if (injectedFailure("ArcTo"))
         return FALSE;
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const RECT box = deviceBox(dc, left, top, right, bottom);
         std::vector<PointF> path = arcPath(dc, box, { xStart, yStart }, { xEnd, yEnd }, ArcShape::Open);
         const POINT from = toDevice(dc.state, dc.state.position);
@@ -460,7 +462,7 @@ BOOL WINAPI AngleArc(HDC handle, int x, int y, DWORD radius, FLOAT startAngle, F
         return FALSE;
     if (radius > 0x7FFFFFFF)
         return invalidCount();
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const POINT centre = toDevice(dc.state, { x, y });
         const double r = toDeviceWidth(dc.state, static_cast<int>(radius));
         const POINT from = toDevice(dc.state, dc.state.position);
@@ -480,7 +482,7 @@ BOOL WINAPI Rectangle(HDC handle, int left, int top, int right, int bottom)
 {
     if (injectedFailure("Rectangle"))
         return FALSE;
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const RECT box = deviceBox(dc, left, top, right, bottom);
         if (box.right <= box.left || box.bottom <= box.top)
             return TRUE;
@@ -498,7 +500,7 @@ BOOL WINAPI RoundRect(HDC handle, int left, int top, int right, int bottom, int 
 {
     if (injectedFailure("RoundRect"))
         return FALSE;
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const RECT box = deviceBox(dc, left, top, right, bottom);
         if (box.right <= box.left || box.bottom <= box.top)
             return TRUE;
@@ -524,7 +526,7 @@ BOOL WINAPI Ellipse(HDC handle, int left, int top, int right, int bottom)
 {
     if (injectedFailure("Ellipse"))
         return FALSE;
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const RECT box = deviceBox(dc, left, top, right, bottom);
         if (box.right <= box.left || box.bottom <= box.top)
             return TRUE;
@@ -558,7 +560,7 @@ BOOL WINAPI Polygon(HDC handle, const POINT* points, int count)
         return FALSE;
     if (!points || count < 2)
         return invalidCount();
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         const std::vector<POINT> device = toDevicePoints(dc.state, points, static_cast<std::size_t>(count));
         const std::vector<PointF> polygons[] = { onCanvas(canvas, device) };
         drawShape(dc, canvas, polygons, true);
@@ -576,7 +578,7 @@ BOOL WINAPI PolyPolygon(HDC handle, const POINT* points, const INT* counts, int 
         if (counts[i] < 2)
             return invalidCount();
     }
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         std::vector<std::vector<PointF>> polygons;
         const POINT* next = points;
         for (int i = 0; i < polygonCount; ++i) {

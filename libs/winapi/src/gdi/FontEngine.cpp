@@ -7,6 +7,7 @@
 #include "gdi/FontEngine.h"
 
 #include "core/CodePage.h"
+#include "core/Locks.h"
 #include "gdi/GdiObjects.h"
 
 #include <ft2build.h>
@@ -22,7 +23,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <strings.h>
@@ -385,10 +385,10 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    std::mutex lock;
+    core::Mutex lock { core::LockRank::FontEngine };
 
     // The sized face of a logical font; valid until the next call.
-    SizedFont& sized(const LOGFONTA& font)
+    SizedFont& sized(const LOGFONTA& font) REQUIRES(lock)
     {
         // Layout measures one font many times in a row: the last one is
         // found without building its key.
@@ -401,7 +401,7 @@ public:
     }
 
 private:
-    SizedFont& lookUp(const LOGFONTA& font)
+    SizedFont& lookUp(const LOGFONTA& font) REQUIRES(lock)
     {
         std::string key(reinterpret_cast<const char*>(&font), offsetof(LOGFONTA, lfFaceName));
         std::string face = faceNameOf(font);
@@ -423,9 +423,9 @@ private:
     }
 
     FT_Library m_library { nullptr };
-    std::unordered_map<std::string, std::unique_ptr<SizedFont>> m_fonts;
-    SizedFont* m_last { nullptr };
-    LOGFONTA m_lastFont {};
+    std::unordered_map<std::string, std::unique_ptr<SizedFont>> m_fonts GUARDED_BY(lock);
+    SizedFont* m_last GUARDED_BY(lock) { nullptr };
+    LOGFONTA m_lastFont GUARDED_BY(lock) {};
 };
 
 Engine& engine()
@@ -436,7 +436,7 @@ Engine& engine()
 
 std::optional<LOGFONTA> logFontOf(HFONT font)
 {
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     const FontObject* found = findFont(font);
     if (!found)
         return std::nullopt;
@@ -451,7 +451,7 @@ bool withFont(HFONT font, F&& f)
     if (!logFont)
         return false;
     Engine& e = engine();
-    std::lock_guard guard(e.lock);
+    core::LockGuard guard(e.lock);
     f(e.sized(*logFont), *logFont);
     return true;
 }
@@ -518,7 +518,7 @@ std::vector<int> characterWidths(HFONT font, std::string_view text)
 
 HFONT systemFont()
 {
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     return static_cast<HFONT>(stockObject(SYSTEM_FONT));
 }
 
@@ -583,7 +583,7 @@ template<typename F>
 void withDescription(const LOGFONTA& font, F&& f)
 {
     Engine& e = engine();
-    std::lock_guard guard(e.lock);
+    core::LockGuard guard(e.lock);
     f(e.sized(font), font);
 }
 

@@ -25,7 +25,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font)
     LOGFONTA logFont = *font;
     // A face name that fills the field has no terminator of its own.
     logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     return static_cast<HFONT>(insertObject(std::make_unique<FontObject>(logFont)));
 }
 

@@ -131,7 +131,7 @@ private:
     void addStock(int index, std::unique_ptr<GdiObject> object) { stock[index] = insertStock(std::move(object)); }
 };
 
-Store& store()
+Store& store() REQUIRES(objectLock())
 {
     static Store instance;
     return instance;
@@ -152,9 +152,9 @@ int describeRecord(const Record& record, void* buffer, int size)
 
 }
 
-std::mutex& objectLock()
+core::Mutex& objectLock()
 {
-    static std::mutex lock;
+    static core::Mutex lock { core::LockRank::GdiObjects };
     return lock;
 }
 
@@ -273,6 +273,6 @@ HBITMAP createBitmapObject(Pixmap pixels)
 
 std::size_t winapi::host::liveGdiObjects()
 {
-    std::lock_guard guard(gdi::objectLock());
+    core::LockGuard guard(gdi::objectLock());
     return gdi::liveObjectCount();
 }

@@ -7,13 +7,13 @@
 // the lock held.
 #pragma once
 
+#include "core/Locks.h"
 #include "gdi/Pixmap.h"
 #include "gdi/Region.h"
 
 #include <windows.h>
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace winapi::gdi {
@@ -121,41 +121,59 @@ public:
 };
 
 // The one lock of the store. Every function below expects it held.
-std::mutex& objectLock();
+core::Mutex& objectLock();
 
-GdiObject* findObject(const void* handle);
+GdiObject* findObject(const void* handle) REQUIRES(objectLock());
 template<typename T>
-T* findObjectOf(const void* handle, DWORD type)
+T* findObjectOf(const void* handle, DWORD type) REQUIRES(objectLock())
 {
     GdiObject* object = findObject(handle);
     return object && object->type() == type ? static_cast<T*>(object) : nullptr;
 }
-inline BitmapObject* findBitmap(const void* handle) { return findObjectOf<BitmapObject>(handle, OBJ_BITMAP); }
-inline PaletteObject* findPalette(const void* handle) { return findObjectOf<PaletteObject>(handle, OBJ_PAL); }
-inline FontObject* findFont(const void* handle) { return findObjectOf<FontObject>(handle, OBJ_FONT); }
-inline BrushObject* findBrush(const void* handle) { return findObjectOf<BrushObject>(handle, OBJ_BRUSH); }
-inline PenObject* findPen(const void* handle) { return findObjectOf<PenObject>(handle, OBJ_PEN); }
-inline RegionObject* findRegion(const void* handle) { return findObjectOf<RegionObject>(handle, OBJ_REGION); }
+inline BitmapObject* findBitmap(const void* handle) REQUIRES(objectLock())
+{
+    return findObjectOf<BitmapObject>(handle, OBJ_BITMAP);
+}
+inline PaletteObject* findPalette(const void* handle) REQUIRES(objectLock())
+{
+    return findObjectOf<PaletteObject>(handle, OBJ_PAL);
+}
+inline FontObject* findFont(const void* handle) REQUIRES(objectLock())
+{
+    return findObjectOf<FontObject>(handle, OBJ_FONT);
+}
+inline BrushObject* findBrush(const void* handle) REQUIRES(objectLock())
+{
+    return findObjectOf<BrushObject>(handle, OBJ_BRUSH);
+}
+inline PenObject* findPen(const void* handle) REQUIRES(objectLock())
+{
+    return findObjectOf<PenObject>(handle, OBJ_PEN);
+}
+inline RegionObject* findRegion(const void* handle) REQUIRES(objectLock())
+{
+    return findObjectOf<RegionObject>(handle, OBJ_REGION);
+}
 
 // Stores a new object and returns its handle, or NULL with
 // ERROR_NO_SYSTEM_RESOURCES when the table is full.
-HGDIOBJ insertObject(std::unique_ptr<GdiObject> object);
+HGDIOBJ insertObject(std::unique_ptr<GdiObject> object) REQUIRES(objectLock());
 // Takes a non-stock, unselected object out of the table.
-std::unique_ptr<GdiObject> removeObject(const void* handle);
+std::unique_ptr<GdiObject> removeObject(const void* handle) REQUIRES(objectLock());
 
 // The stock object of a GetStockObject index, or NULL.
-HGDIOBJ stockObject(int index);
+HGDIOBJ stockObject(int index) REQUIRES(objectLock());
 // The 1-by-1 monochrome bitmap that a new memory device context holds and
 // that CreateCompatibleBitmap answers for an empty size. Stock as well.
-HBITMAP defaultBitmap();
+HBITMAP defaultBitmap() REQUIRES(objectLock());
 // The brush of a system colour index (GetSysColorBrush), or NULL.
-HBRUSH systemColourBrush(int index);
+HBRUSH systemColourBrush(int index) REQUIRES(objectLock());
 // The classic scheme's colour of a system colour index (0 for none).
 COLORREF systemColour(int index);
 bool isSystemColourIndex(int index);
 
 // Live objects that are not stock, for leak checks in tests.
-std::size_t liveObjectCount();
+std::size_t liveObjectCount() REQUIRES(objectLock());
 
 // The colour depth of bitmaps compatible with a device context: the
 // screen's for NULL; 0, with ERROR_INVALID_HANDLE, for a handle that is
@@ -163,6 +181,6 @@ std::size_t liveObjectCount();
 unsigned compatibleDepth(HDC dc);
 
 // Makes a bitmap object from pixels; NULL with the code set on failure.
-HBITMAP createBitmapObject(Pixmap pixels);
+HBITMAP createBitmapObject(Pixmap pixels) REQUIRES(objectLock());
 
 }

@@ -21,7 +21,7 @@ bool validPenStyle(UINT style)
 template<typename Handle>
 Handle insert(std::unique_ptr<GdiObject> object)
 {
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     return static_cast<Handle>(insertObject(std::move(object)));
 }
 
@@ -36,7 +36,7 @@ extern "C" {
 
 HGDIOBJ WINAPI GetStockObject(int index)
 {
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     HGDIOBJ object = stockObject(index);
     if (!object)
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -49,7 +49,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object)
         return FALSE;
     std::unique_ptr<GdiObject> removed;
     {
-        std::lock_guard guard(objectLock());
+        core::LockGuard guard(objectLock());
         const GdiObject* found = findObject(object);
         if (!found) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -68,7 +68,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object)
 
 DWORD WINAPI GetObjectType(HGDIOBJ object)
 {
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     if (const DeviceContext* dc = findDc(object))
         return dc->kind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC;
     const GdiObject* found = findObject(object);
@@ -83,7 +83,7 @@ int WINAPI GetObjectA(HANDLE object, int size, LPVOID buffer)
 {
     if (injectedFailure("GetObjectA"))
         return 0;
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     const GdiObject* found = findObject(object);
     if (!found) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -140,7 +140,7 @@ HBRUSH WINAPI CreatePatternBrush(HBITMAP bitmap)
 {
     if (injectedFailure("CreatePatternBrush"))
         return nullptr;
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     const BitmapObject* source = findBitmap(bitmap);
     if (!source) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -185,7 +185,7 @@ DWORD WINAPI GetSysColor(int index)
 
 HBRUSH WINAPI GetSysColorBrush(int index)
 {
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     HBRUSH brush = systemColourBrush(index);
     if (!brush)
         SetLastError(ERROR_INVALID_PARAMETER);

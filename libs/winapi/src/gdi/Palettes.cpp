@@ -24,7 +24,7 @@ HPALETTE WINAPI CreatePalette(const LOGPALETTE* palette)
         return nullptr;
     }
     std::vector<PALETTEENTRY> entries(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     return static_cast<HPALETTE>(insertObject(std::make_unique<PaletteObject>(std::move(entries))));
 }
 
@@ -32,7 +32,7 @@ UINT WINAPI GetPaletteEntries(HPALETTE palette, UINT start, UINT count, LPPALETT
 {
     if (injectedFailure("GetPaletteEntries"))
         return 0;
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     const PaletteObject* found = findPalette(palette);
     if (!found) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -56,7 +56,7 @@ UINT WINAPI SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PA
 {
     if (injectedFailure("SetPaletteEntries"))
         return 0;
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     PaletteObject* found = findPalette(palette);
     // The default palette is shared by every device context: it stays as is.
     if (!found || found->stock) {
@@ -77,7 +77,7 @@ UINT WINAPI GetNearestPaletteIndex(HPALETTE palette, COLORREF colour)
 {
     if (injectedFailure("GetNearestPaletteIndex"))
         return CLR_INVALID;
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     const PaletteObject* found = findPalette(palette);
     if (!found) {
         SetLastError(ERROR_INVALID_HANDLE);

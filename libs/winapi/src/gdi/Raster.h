@@ -34,7 +34,7 @@ struct Paint {
 };
 
 // The paint of a brush (a missing brush paints nothing).
-Paint brushPaint(const BrushObject* brush, const DcState& state, POINT canvasOrigin);
+Paint brushPaint(const BrushObject* brush, const DcState& state, POINT canvasOrigin) REQUIRES(objectLock());
 Paint solidPaint(std::uint32_t pixel, int rop2 = R2_COPYPEN);
 // The result of a binary raster operation.
 std::uint32_t applyRop2(int rop2, std::uint32_t pen, std::uint32_t destination);

@@ -17,7 +17,7 @@ using namespace winapi::gdi;
 
 namespace {
 
-LOGFONTA selectedFont(const DeviceContext& dc)
+LOGFONTA selectedFont(const DeviceContext& dc) REQUIRES(objectLock())
 {
     if (const FontObject* font = findFont(dc.state.font))
         return font->logFont;
@@ -28,7 +28,7 @@ LOGFONTA selectedFont(const DeviceContext& dc)
 // context says, with an optional opaque rectangle and clip rectangle
 // (device coordinates).
 void drawLine(DeviceContext& dc, Canvas& canvas, POINT reference, std::string_view text, const RECT* opaque,
-    const RECT* clipTo)
+    const RECT* clipTo) REQUIRES(objectLock())
 {
     const LOGFONTA font = selectedFont(dc);
     const FontMeasures measures = measuresOf(font);
@@ -82,7 +82,7 @@ BOOL extent(HDC handle, LPCSTR text, int length, LPSIZE size)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     const DeviceContext* dc = findDc(handle);
     if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -111,7 +111,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         drawLine(dc, canvas, { x, y }, std::string_view(text ? text : "", static_cast<std::size_t>(length)), nullptr,
             nullptr);
         return TRUE;
@@ -127,7 +127,7 @@ BOOL WINAPI ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) {
+    return withDrawing(handle, FALSE, [&](DeviceContext& dc, Canvas& canvas) REQUIRES(objectLock()) {
         RECT box {};
         if (rect)
             box = toDeviceRect(dc.state, *rect);
@@ -162,7 +162,7 @@ BOOL WINAPI GetTextMetricsA(HDC handle, LPTEXTMETRICA metrics)
     }
     HFONT font = nullptr;
     {
-        std::lock_guard guard(objectLock());
+        core::LockGuard guard(objectLock());
         const DeviceContext* dc = findDc(handle);
         if (!dc) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -176,7 +176,7 @@ BOOL WINAPI GetTextMetricsA(HDC handle, LPTEXTMETRICA metrics)
 
 int WINAPI GetTextFaceA(HDC handle, int count, LPSTR face)
 {
-    std::lock_guard guard(objectLock());
+    core::LockGuard guard(objectLock());
     const DeviceContext* dc = findDc(handle);
     if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);

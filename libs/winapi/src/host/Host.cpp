@@ -3,24 +3,25 @@
 // input), pumping a thread's messages, and the observers tests install.
 #include "host/Backends.h"
 
+#include "core/Locks.h"
+
 #include "user/Dialogs.h"
 #include "user/Input.h"
 #include "user/NonClient.h"
 #include "user/State.h"
 
 #include <cstdlib>
-#include <mutex>
 
 namespace winapi::host {
 namespace {
 
-std::mutex& backendLock()
+core::Mutex& backendLock()
 {
-    static std::mutex lock;
+    static core::Mutex lock { core::LockRank::Backend };
     return lock;
 }
 
-Backend& currentBackend()
+Backend& currentBackend() REQUIRES(backendLock())
 {
     static Backend chosen = Backend::Headless;
     return chosen;
@@ -44,7 +45,7 @@ POINT cursor()
 
 bool isDialog(HWND window)
 {
-    std::lock_guard guard(user::system().lock);
+    core::LockGuard guard(user::system().lock);
     const user::Window* w = user::findWindow(window);
     return w && w->dialog;
 }
@@ -57,7 +58,7 @@ bool endProgram(std::chrono::milliseconds limit)
         return false;
     std::vector<HWND> left;
     {
-        std::lock_guard guard(user::system().lock);
+        core::LockGuard guard(user::system().lock);
         const DWORD caller = GetCurrentThreadId();
         user::system().windows.forEach([&](std::uint32_t, const user::WindowEntry& entry) {
             const user::Window& window = *entry.window;
@@ -74,7 +75,7 @@ bool endProgram(std::chrono::milliseconds limit)
 
 bool selectBackend(Backend chosen)
 {
-    std::lock_guard guard(backendLock());
+    core::LockGuard guard(backendLock());
     user::Display* display = chosen == Backend::X11 ? detail::x11Display() : detail::headlessDisplay();
     if (!display)
         return false;
@@ -85,7 +86,7 @@ bool selectBackend(Backend chosen)
 
 Backend backend()
 {
-    std::lock_guard guard(backendLock());
+    core::LockGuard guard(backendLock());
     return currentBackend();
 }
 
@@ -226,13 +227,13 @@ void setIdleHandler(std::function<void()> handler)
 
 unsigned beepCount()
 {
-    std::lock_guard guard(user::system().lock);
+    core::LockGuard guard(user::system().lock);
     return user::system().beeps;
 }
 
 CaretInfo caret()
 {
-    std::lock_guard guard(user::system().lock);
+    core::LockGuard guard(user::system().lock);
     const user::Caret& current = user::currentQueue().caret;
     CaretInfo info;
     if (user::findWindow(current.owner)) {

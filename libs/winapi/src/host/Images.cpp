@@ -39,7 +39,7 @@ struct FileCloser {
 
 std::optional<Image> windowImage(HWND topLevel)
 {
-    std::lock_guard guard(user::system().lock);
+    core::LockGuard guard(user::system().lock);
     user::Window* w = user::findWindow(topLevel);
     if (!w || user::isChildWindow(*w))
         return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<Image> windowImage(HWND topLevel)
 
 Image screenImage()
 {
-    std::lock_guard guard(user::system().lock);
+    core::LockGuard guard(user::system().lock);
     user::Window* desktop = user::system().desktop.get();
     user::fitSurface(desktop);
     Image screen = desktop->surface ? imageOf(*desktop->surface) : Image {};
@@ -121,7 +121,7 @@ bool savePng(const Image& image, const std::string& path)
 
 std::size_t liveDeviceContexts()
 {
-    std::lock_guard guard(gdi::objectLock());
+    core::LockGuard guard(gdi::objectLock());
     return gdi::liveDcCount();
 }
 

@@ -12,6 +12,7 @@
 #include "host/Backends.h"
 
 #include "core/CodePage.h"
+#include "core/Locks.h"
 #include "user/Icons.h"
 #include "user/Input.h"
 
@@ -29,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
-#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
@@ -358,9 +358,9 @@ private:
     bool m_windowManager { false };
     bool m_shm { false };
 
-    std::mutex m_lock; // guards the two below; taken after the window system's
-    std::vector<std::function<void()>> m_queue;
-    std::unordered_map<HWND, RECT> m_dirty;
+    core::Mutex m_lock { core::LockRank::Display };
+    std::vector<std::function<void()>> m_queue GUARDED_BY(m_lock);
+    std::unordered_map<HWND, RECT> m_dirty GUARDED_BY(m_lock);
 
     // The display thread's own.
     std::unordered_map<HWND, Shown> m_shown;
@@ -442,7 +442,7 @@ bool X11Display::windowManagerSupports(Atom feature)
 void X11Display::post(std::function<void()> work)
 {
     {
-        std::lock_guard guard(m_lock);
+        core::LockGuard guard(m_lock);
         m_queue.push_back(std::move(work));
     }
     const std::uint64_t one = 1;
@@ -453,7 +453,7 @@ void X11Display::windowPixelsChanged(HWND window, const RECT& area)
 {
     bool first;
     {
-        std::lock_guard guard(m_lock);
+        core::LockGuard guard(m_lock);
         auto [it, added] = m_dirty.try_emplace(window, area);
         if (!added) {
             RECT& r = it->second;
@@ -474,7 +474,7 @@ void X11Display::runQueued()
     std::vector<std::function<void()>> work;
     std::unordered_map<HWND, RECT> dirty;
     {
-        std::lock_guard guard(m_lock);
+        core::LockGuard guard(m_lock);
         work.swap(m_queue);
         dirty.swap(m_dirty);
     }
@@ -504,7 +504,7 @@ void X11Display::run()
         }
         XFlush(m_display);
         {
-            std::lock_guard guard(m_lock);
+            core::LockGuard guard(m_lock);
             if (!m_queue.empty() || !m_dirty.empty())
                 continue;
         }

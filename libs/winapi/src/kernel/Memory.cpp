@@ -4,12 +4,12 @@
 // their calls report under.
 #include "core/Faults.h"
 #include "core/HandleTable.h"
+#include "core/Locks.h"
 
 #include <windows.h>
 #include <winapi/host.h>
 
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <unordered_map>
 
@@ -58,7 +58,7 @@ public:
         if (flags & GMEM_ZEROINIT)
             std::memset(data.get(), 0, bytes == 0 ? 1 : bytes);
 
-        std::lock_guard guard(m_lock);
+        core::LockGuard guard(m_lock);
         if (!(flags & GMEM_MOVEABLE)) {
             void* pointer = data.release();
             m_fixed.emplace(pointer, bytes);
@@ -83,7 +83,7 @@ public:
             return nullptr;
         std::unique_ptr<MovableBlock> released;
         {
-            std::lock_guard guard(m_lock);
+            core::LockGuard guard(m_lock);
             if (const auto fixed = m_fixed.find(memory); fixed != m_fixed.end()) {
                 delete[] static_cast<std::byte*>(fixed->first);
                 m_fixed.erase(fixed);
@@ -102,7 +102,7 @@ public:
     {
         if (injectedFailure(m_names.lock))
             return nullptr;
-        std::lock_guard guard(m_lock);
+        core::LockGuard guard(m_lock);
         if (m_fixed.contains(memory))
             return memory;
         MovableBlock* block = m_movable.find(memory);
@@ -123,7 +123,7 @@ public:
     {
         if (injectedFailure(m_names.unlock))
             return FALSE;
-        std::lock_guard guard(m_lock);
+        core::LockGuard guard(m_lock);
         if (m_fixed.contains(memory))
             return TRUE;
         MovableBlock* block = m_movable.find(memory);
@@ -146,7 +146,7 @@ public:
     {
         if (injectedFailure(m_names.size))
             return 0;
-        std::lock_guard guard(m_lock);
+        core::LockGuard guard(m_lock);
         if (const auto fixed = m_fixed.find(memory); fixed != m_fixed.end())
             return fixed->second;
         MovableBlock* block = m_movable.find(memory);
@@ -159,7 +159,7 @@ public:
 
     UINT flags(HANDLE memory)
     {
-        std::lock_guard guard(m_lock);
+        core::LockGuard guard(m_lock);
         if (m_fixed.contains(memory))
             return 0;
         MovableBlock* block = m_movable.find(memory);
@@ -172,14 +172,14 @@ public:
 
     std::size_t liveBlocks()
     {
-        std::lock_guard guard(m_lock);
+        core::LockGuard guard(m_lock);
         return m_fixed.size() + m_movable.size();
     }
 
 private:
-    std::mutex m_lock;
-    std::unordered_map<void*, SIZE_T> m_fixed;
-    HandleTable<MovableBlock> m_movable;
+    core::Mutex m_lock { core::LockRank::Memory };
+    std::unordered_map<void*, SIZE_T> m_fixed GUARDED_BY(m_lock);
+    HandleTable<MovableBlock> m_movable GUARDED_BY(m_lock);
     OperationNames m_names;
 };
 

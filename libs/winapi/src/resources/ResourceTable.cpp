@@ -6,13 +6,13 @@
 #include "resources/ResourceTable.h"
 
 #include "core/HandleTable.h"
+#include "core/Locks.h"
 #include "kernel/Module.h"
 
 #include <winapi/host.h>
 
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
 namespace winapi::resources {
 namespace {
@@ -77,19 +77,19 @@ std::optional<std::vector<Entry>> readEntries(std::span<const BYTE> image)
     return entries;
 }
 
-std::mutex& indexLock()
+core::Mutex& indexLock()
 {
-    static std::mutex lock;
+    static core::Mutex lock { core::LockRank::Resources };
     return lock;
 }
 
-std::shared_ptr<const Index>& currentIndex()
+std::shared_ptr<const Index>& currentIndex() REQUIRES(indexLock())
 {
     static std::shared_ptr<const Index> index;
     return index;
 }
 
-std::uint32_t& lastGeneration()
+std::uint32_t& lastGeneration() REQUIRES(indexLock())
 {
     static std::uint32_t generation = 0;
     return generation;
@@ -97,7 +97,7 @@ std::uint32_t& lastGeneration()
 
 std::shared_ptr<const Index> index()
 {
-    std::lock_guard guard(indexLock());
+    core::LockGuard guard(indexLock());
     return currentIndex();
 }
 
@@ -315,7 +315,7 @@ void winapi::host::setResourceImage(const void* data, std::size_t size)
     std::optional<std::vector<Entry>> entries;
     if (data)
         entries = readEntries({ static_cast<const BYTE*>(data), size });
-    std::lock_guard guard(indexLock());
+    core::LockGuard guard(indexLock());
     if (!entries) {
         currentIndex().reset();
         return;

@@ -2,25 +2,25 @@
 // default action. Every call is recorded for the host; the display opens
 // the address (headless, nothing is opened).
 #include "core/Faults.h"
+#include "core/Locks.h"
 #include "user/Display.h"
 
 #include <shellapi.h>
 #include <windows.h>
 #include <winapi/host.h>
 
-#include <mutex>
 #include <vector>
 
 namespace winapi {
 namespace {
 
-std::mutex& callLock()
+core::Mutex& callLock()
 {
-    static std::mutex lock;
+    static core::Mutex lock { core::LockRank::Shell };
     return lock;
 }
 
-std::vector<host::ShellExecuteCall>& calls()
+std::vector<host::ShellExecuteCall>& calls() REQUIRES(callLock())
 {
     static std::vector<host::ShellExecuteCall> recorded;
     return recorded;
@@ -36,13 +36,13 @@ HINSTANCE shellResult(std::uintptr_t value)
 
 std::vector<host::ShellExecuteCall> host::shellExecuteCalls()
 {
-    std::lock_guard guard(callLock());
+    core::LockGuard guard(callLock());
     return calls();
 }
 
 void host::clearShellExecuteCalls()
 {
-    std::lock_guard guard(callLock());
+    core::LockGuard guard(callLock());
     calls().clear();
 }
 
@@ -66,7 +66,7 @@ extern "C" HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR 
     call.directory = directory ? directory : "";
     call.showCommand = showCommand;
     {
-        std::lock_guard guard(callLock());
+        core::LockGuard guard(callLock());
         calls().push_back(call);
     }
     // Only a verb we can carry out is honoured; the default verb and "open"

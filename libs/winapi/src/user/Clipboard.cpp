@@ -13,6 +13,7 @@
 // stores is offered to them when it closes the clipboard, and their text
 // takes the content's place when the program next opens it.
 #include "core/CodePage.h"
+#include "core/Locks.h"
 #include "core/Faults.h"
 #include "gdi/GdiObjects.h"
 #include "user/Display.h"
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,21 +72,21 @@ struct Entry {
 };
 
 struct ClipboardState {
-    std::mutex lock;
-    DWORD openThread { 0 };   // 0: not open
-    HWND openWindow { nullptr };
-    HWND owner { nullptr };   // the window that last emptied it
-    bool heldElsewhere { false };
+    core::Mutex lock { core::LockRank::Clipboard };
+    DWORD openThread GUARDED_BY(lock) { 0 };   // 0: not open
+    HWND openWindow GUARDED_BY(lock) { nullptr };
+    HWND owner GUARDED_BY(lock) { nullptr };   // the window that last emptied it
+    bool heldElsewhere GUARDED_BY(lock) { false };
     // While the owner renders a format on request, its thread may store
     // data without having the clipboard open.
-    bool rendering { false };
-    DWORD renderingThread { 0 };
-    std::vector<Entry> entries;
-    DWORD sequence { 0 };
-    DWORD sequenceAtOpen { 0 };
+    bool rendering GUARDED_BY(lock) { false };
+    DWORD renderingThread GUARDED_BY(lock) { 0 };
+    std::vector<Entry> entries GUARDED_BY(lock);
+    DWORD sequence GUARDED_BY(lock) { 0 };
+    DWORD sequenceAtOpen GUARDED_BY(lock) { 0 };
     // The content is another program's text of the display, as last fetched.
-    std::optional<std::string> outsideText;
-    std::vector<std::string> names; // names[i] is format 0xC000 + i
+    std::optional<std::string> outsideText GUARDED_BY(lock);
+    std::vector<std::string> names GUARDED_BY(lock); // names[i] is format 0xC000 + i
 };
 
 // Never destroyed: data still on the clipboard when the process ends is
@@ -107,7 +107,7 @@ struct OpenedByThread {
         if (thread == 0)
             return;
         ClipboardState& state = clipboard();
-        std::lock_guard guard(state.lock);
+        core::LockGuard guard(state.lock);
         if (state.openThread == thread) {
             state.openThread = 0;
             state.openWindow = nullptr;
@@ -175,9 +175,12 @@ HGLOBAL convertText(HGLOBAL source, UINT sourceFormat, UINT format)
 
 // ---- State helpers (lock held) -------------------------------------------
 
-bool openHere(const ClipboardState& state) { return state.openThread != 0 && state.openThread == GetCurrentThreadId(); }
+bool openHere(const ClipboardState& state) REQUIRES(state.lock)
+{
+    return state.openThread != 0 && state.openThread == GetCurrentThreadId();
+}
 
-Entry* findEntry(ClipboardState& state, UINT format)
+Entry* findEntry(ClipboardState& state, UINT format) REQUIRES(state.lock)
 {
     const auto found
         = std::find_if(state.entries.begin(), state.entries.end(), [format](const Entry& e) { return e.format == format; });
@@ -186,7 +189,7 @@ Entry* findEntry(ClipboardState& state, UINT format)
 
 // The formats a reader may ask for: those stored, in the order they were
 // placed, then those offered by conversion.
-std::vector<UINT> availableFormats(ClipboardState& state)
+std::vector<UINT> availableFormats(ClipboardState& state) REQUIRES(state.lock)
 {
     std::vector<UINT> formats;
     for (const Entry& entry : state.entries)
@@ -201,7 +204,7 @@ std::vector<UINT> availableFormats(ClipboardState& state)
 
 // Queues the handle of an entry that leaves the clipboard for freeing,
 // unless another entry still holds it or it is not the clipboard's to free.
-void releaseLater(const ClipboardState& state, const Entry& leaving, std::vector<Entry>& released)
+void releaseLater(const ClipboardState& state, const Entry& leaving, std::vector<Entry>& released) REQUIRES(state.lock)
 {
     if (!leaving.handle || leaving.kind == DataKind::Borrowed)
         return;
@@ -217,7 +220,7 @@ void releaseLater(const ClipboardState& state, const Entry& leaving, std::vector
 void deleteDrawingObject(HANDLE handle)
 {
     std::unique_ptr<gdi::GdiObject> removed;
-    std::lock_guard guard(gdi::objectLock());
+    core::LockGuard guard(gdi::objectLock());
     const gdi::GdiObject* object = gdi::findObject(handle);
     // A bitmap still selected into a device context is refused by the
     // platform too; it stays until its program deletes it.
@@ -247,7 +250,7 @@ bool acceptable(HANDLE handle, DataKind kind)
         break;
     case DataKind::Bitmap:
     case DataKind::Palette: {
-        std::lock_guard guard(gdi::objectLock());
+        core::LockGuard guard(gdi::objectLock());
         valid = kind == DataKind::Bitmap ? gdi::findBitmap(handle) != nullptr : gdi::findPalette(handle) != nullptr;
         break;
     }
@@ -294,7 +297,7 @@ HANDLE dataRendered(ClipboardState& state, UINT format)
 {
     HWND owner = nullptr;
     {
-        std::lock_guard guard(state.lock);
+        core::LockGuard guard(state.lock);
         const Entry* entry = findEntry(state, format);
         if (!entry || entry->handle)
             return entry ? entry->handle : nullptr;
@@ -308,12 +311,12 @@ HANDLE dataRendered(ClipboardState& state, UINT format)
         return nullptr;
     const DWORD ownerThread = GetWindowThreadProcessId(owner, nullptr);
     {
-        std::lock_guard guard(state.lock);
+        core::LockGuard guard(state.lock);
         state.rendering = true;
         state.renderingThread = ownerThread;
     }
     SendMessageA(owner, WM_RENDERFORMAT, format, 0);
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     state.rendering = false;
     state.renderingThread = 0;
     const Entry* entry = findEntry(state, format);
@@ -330,7 +333,7 @@ bool replaceFromOutside(std::vector<Entry> entries, std::optional<std::string> o
     HWND previousOwner = nullptr;
     {
         ClipboardState& state = clipboard();
-        std::lock_guard guard(state.lock);
+        core::LockGuard guard(state.lock);
         if (state.openThread != 0)
             return false;
         std::vector<Entry> leaving = std::move(state.entries);
@@ -368,7 +371,7 @@ void takeOutsideText()
         return;
     {
         ClipboardState& state = clipboard();
-        std::lock_guard guard(state.lock);
+        core::LockGuard guard(state.lock);
         if (state.openThread != 0 || state.heldElsewhere)
             return;
     }
@@ -377,7 +380,7 @@ void takeOutsideText()
         return;
     {
         ClipboardState& state = clipboard();
-        std::lock_guard guard(state.lock);
+        core::LockGuard guard(state.lock);
         if (state.outsideText == text)
             return;
     }
@@ -394,7 +397,7 @@ void offerToDisplay(ClipboardState& state)
     user::Display* display = user::display();
     HANDLE text = nullptr;
     {
-        std::lock_guard guard(state.lock);
+        core::LockGuard guard(state.lock);
         if (!display || state.sequence == state.sequenceAtOpen || state.outsideText)
             return;
         const Entry* entry = findEntry(state, CF_TEXT);
@@ -413,7 +416,7 @@ void offerToDisplay(ClipboardState& state)
 bool host::holdClipboard()
 {
     ClipboardState& state = clipboard();
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     if (state.openThread != 0)
         return false;
     state.heldElsewhere = true;
@@ -423,7 +426,7 @@ bool host::holdClipboard()
 void host::releaseClipboard()
 {
     ClipboardState& state = clipboard();
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     state.heldElsewhere = false;
 }
 
@@ -432,7 +435,7 @@ std::optional<std::string> host::clipboardBytes(UINT format)
     HANDLE block = nullptr;
     {
         ClipboardState& state = clipboard();
-        std::lock_guard guard(state.lock);
+        core::LockGuard guard(state.lock);
         const Entry* entry = findEntry(state, format);
         if (!entry || !entry->handle || kindOf(format) != DataKind::Memory)
             return std::nullopt;
@@ -472,6 +475,7 @@ using winapi::ClipboardState;
 using winapi::DataKind;
 using winapi::Entry;
 using winapi::injectedFailure;
+namespace core = winapi::core;
 
 extern "C" {
 
@@ -484,7 +488,7 @@ BOOL WINAPI OpenClipboard(HWND newOwner)
     winapi::takeOutsideText();
     const DWORD thread = GetCurrentThreadId();
     ClipboardState& state = clipboard();
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     if (state.heldElsewhere || (state.openThread != 0 && state.openThread != thread)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -510,14 +514,14 @@ BOOL WINAPI CloseClipboard(void)
         return FALSE;
     ClipboardState& state = clipboard();
     {
-        std::lock_guard guard(state.lock);
+        core::LockGuard guard(state.lock);
         if (!winapi::openHere(state)) {
             SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
             return FALSE;
         }
     }
     winapi::offerToDisplay(state);
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     state.openThread = 0;
     state.openWindow = nullptr;
     return TRUE;
@@ -531,7 +535,7 @@ BOOL WINAPI EmptyClipboard(void)
     HWND previousOwner = nullptr;
     {
         ClipboardState& state = clipboard();
-        std::lock_guard guard(state.lock);
+        core::LockGuard guard(state.lock);
         if (!winapi::openHere(state)) {
             SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
             return FALSE;
@@ -566,7 +570,7 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE data)
     std::vector<Entry> released;
     {
         ClipboardState& state = clipboard();
-        std::lock_guard guard(state.lock);
+        core::LockGuard guard(state.lock);
         const bool renderingHere = state.rendering && state.renderingThread == GetCurrentThreadId();
         if (!winapi::openHere(state) && !renderingHere) {
             SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
@@ -611,7 +615,7 @@ HANDLE WINAPI GetClipboardData(UINT format)
     ClipboardState& state = clipboard();
     UINT source = 0;
     {
-        std::lock_guard guard(state.lock);
+        core::LockGuard guard(state.lock);
         if (!winapi::openHere(state)) {
             SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
             return nullptr;
@@ -635,7 +639,7 @@ HANDLE WINAPI GetClipboardData(UINT format)
     const HGLOBAL converted = winapi::convertText(data, source, format);
     if (!converted)
         return nullptr;
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     state.entries.push_back(Entry { format, converted, DataKind::Memory, source });
     return converted;
 }
@@ -645,7 +649,7 @@ int WINAPI CountClipboardFormats(void)
     if (injectedFailure("CountClipboardFormats"))
         return 0;
     ClipboardState& state = clipboard();
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     SetLastError(NO_ERROR);
     return static_cast<int>(winapi::availableFormats(state).size());
 }
@@ -655,7 +659,7 @@ UINT WINAPI EnumClipboardFormats(UINT format)
     if (injectedFailure("EnumClipboardFormats"))
         return 0;
     ClipboardState& state = clipboard();
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     if (!winapi::openHere(state)) {
         SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
         return 0;
@@ -672,7 +676,7 @@ UINT WINAPI EnumClipboardFormats(UINT format)
 BOOL WINAPI IsClipboardFormatAvailable(UINT format)
 {
     ClipboardState& state = clipboard();
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     const std::vector<UINT> formats = winapi::availableFormats(state);
     SetLastError(NO_ERROR);
     return format != 0 && std::find(formats.begin(), formats.end(), format) != formats.end();
@@ -685,7 +689,7 @@ int WINAPI GetPriorityClipboardFormat(UINT* formats, int count)
         return -1;
     }
     ClipboardState& state = clipboard();
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     const std::vector<UINT> available = winapi::availableFormats(state);
     if (available.empty())
         return 0;
@@ -701,7 +705,7 @@ HWND WINAPI GetClipboardOwner(void)
     ClipboardState& state = clipboard();
     HWND owner = nullptr;
     {
-        std::lock_guard guard(state.lock);
+        core::LockGuard guard(state.lock);
         owner = state.owner;
     }
     // An owner destroyed since is no owner; its data stays until emptied.
@@ -711,7 +715,7 @@ HWND WINAPI GetClipboardOwner(void)
 HWND WINAPI GetOpenClipboardWindow(void)
 {
     ClipboardState& state = clipboard();
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     return state.openThread != 0 ? state.openWindow : nullptr;
 }
 
@@ -724,7 +728,7 @@ UINT WINAPI RegisterClipboardFormatA(LPCSTR name)
         return 0;
     }
     ClipboardState& state = clipboard();
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     for (std::size_t i = 0; i < state.names.size(); ++i) {
         if (winapi::compareNames(state.names[i], name) == 0)
             return winapi::firstRegisteredFormat + static_cast<UINT>(i);
@@ -744,7 +748,7 @@ int WINAPI GetClipboardFormatNameA(UINT format, LPSTR buffer, int size)
         return 0;
     }
     ClipboardState& state = clipboard();
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     const std::size_t index = format - winapi::firstRegisteredFormat;
     // The standard formats have no names of their own.
     if (format < winapi::firstRegisteredFormat || index >= state.names.size()) {
@@ -762,7 +766,7 @@ int WINAPI GetClipboardFormatNameA(UINT format, LPSTR buffer, int size)
 DWORD WINAPI GetClipboardSequenceNumber(void)
 {
     ClipboardState& state = clipboard();
-    std::lock_guard guard(state.lock);
+    core::LockGuard guard(state.lock);
     return state.sequence;
 }
 

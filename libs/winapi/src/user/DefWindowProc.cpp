@@ -371,7 +371,7 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
             return TRUE;
         }
         if (hit == HTCLIENT) {
-            std::unique_lock guard(system().lock);
+            winapi::core::UniqueLock guard(system().lock);
             const Window* w = findWindow(window);
             HCURSOR cursor = w ? w->windowClass->cursor : nullptr;
             guard.unlock();

@@ -8,6 +8,7 @@
 
 #include "core/Faults.h"
 #include "core/HandleTable.h"
+#include "core/Locks.h"
 #include "gdi/GdiObjects.h"
 #include "resources/ResourceTable.h"
 #include "user/Display.h"
@@ -16,7 +17,6 @@
 #include <winapi/host.h>
 
 #include <map>
-#include <mutex>
 #include <string>
 
 using namespace winapi;
@@ -37,12 +37,12 @@ struct IconObject {
 };
 
 struct Store {
-    std::mutex lock;
-    HandleTable<IconObject> table { HandleKind::Icon };
+    core::Mutex lock { core::LockRank::Icons };
+    HandleTable<IconObject> table GUARDED_BY(lock) { HandleKind::Icon };
     // Shared loads by what was asked for: the same request gives the same
     // handle for as long as the program runs.
-    std::map<std::string, std::uint32_t> shared;
-    std::uint32_t current { 0 };
+    std::map<std::string, std::uint32_t> shared GUARDED_BY(lock);
+    std::uint32_t current GUARDED_BY(lock) { 0 };
 };
 
 Store& store()
@@ -123,7 +123,7 @@ std::optional<IconImage> loadImage(const Origin& origin, bool cursor, int width,
     return image;
 }
 
-HICON insert(IconObject object)
+HICON insert(IconObject object) REQUIRES(store().lock)
 {
     const std::uint32_t handle = store().table.insert(std::make_unique<IconObject>(std::move(object)));
     if (handle == 0) {
@@ -182,7 +182,7 @@ HANDLE loadIconOrCursor(HINSTANCE instance, LPCSTR name, bool cursor, int width,
         }
     }
     if (shared) {
-        std::lock_guard guard(store().lock);
+        core::LockGuard guard(store().lock);
         const auto found = store().shared.find(key);
         if (found != store().shared.end())
             return toHandle<HANDLE>(found->second);
@@ -190,7 +190,7 @@ HANDLE loadIconOrCursor(HINSTANCE instance, LPCSTR name, bool cursor, int width,
     std::optional<IconImage> image = loadImage(origin, cursor, width, height, monochrome);
     if (!image)
         return nullptr;
-    std::lock_guard guard(store().lock);
+    core::LockGuard guard(store().lock);
     if (shared) {
         // Another thread may have loaded the same image meanwhile.
         const auto found = store().shared.find(key);
@@ -228,13 +228,13 @@ HANDLE loadBitmap(HINSTANCE instance, LPCSTR name, int width, int height, UINT f
             return nullptr;
         }
     }
-    std::lock_guard guard(gdi::objectLock());
+    core::LockGuard guard(gdi::objectLock());
     return gdi::createBitmapObject(std::move(*pixels));
 }
 
 HANDLE copyBitmap(HANDLE source, int width, int height, UINT flags)
 {
-    std::lock_guard guard(gdi::objectLock());
+    core::LockGuard guard(gdi::objectLock());
     const gdi::BitmapObject* bitmap = gdi::findBitmap(source);
     if (!bitmap) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -261,7 +261,7 @@ HANDLE copyBitmap(HANDLE source, int width, int height, UINT flags)
 BOOL destroy(HICON icon)
 {
     std::unique_ptr<IconObject> removed;
-    std::lock_guard guard(store().lock);
+    core::LockGuard guard(store().lock);
     const IconObject* found = store().table.find(icon);
     if (!found) {
         SetLastError(ERROR_INVALID_CURSOR_HANDLE);
@@ -282,7 +282,7 @@ HANDLE copyIcon(HANDLE source, UINT type, int width, int height, UINT flags)
     std::optional<Origin> origin;
     bool shared = false;
     {
-        std::lock_guard guard(store().lock);
+        core::LockGuard guard(store().lock);
         const IconObject* found = store().table.find(source);
         if (!found) {
             SetLastError(ERROR_INVALID_CURSOR_HANDLE);
@@ -317,7 +317,7 @@ HANDLE copyIcon(HANDLE source, UINT type, int width, int height, UINT flags)
     }
     HICON result;
     {
-        std::lock_guard guard(store().lock);
+        core::LockGuard guard(store().lock);
         result = insert(IconObject { std::move(*copy), false, origin });
     }
     if (result && (flags & LR_COPYDELETEORG) && !shared)
@@ -331,7 +331,7 @@ namespace winapi::icons {
 
 std::optional<IconImage> iconImage(HICON icon)
 {
-    std::lock_guard guard(store().lock);
+    core::LockGuard guard(store().lock);
     const IconObject* found = store().table.find(icon);
     if (!found)
         return std::nullopt;
@@ -342,7 +342,7 @@ std::optional<IconImage> iconImage(HICON icon)
 
 std::size_t winapi::host::liveIcons()
 {
-    std::lock_guard guard(store().lock);
+    core::LockGuard guard(store().lock);
     std::size_t count = 0;
     store().table.forEach([&](std::uint32_t, const IconObject& object) {
         if (!object.shared)
@@ -438,7 +438,7 @@ BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info)
         return FALSE;
     }
     // The caller owns both bitmaps and deletes them.
-    std::lock_guard guard(gdi::objectLock());
+    core::LockGuard guard(gdi::objectLock());
     HBITMAP mask = gdi::createBitmapObject(std::move(image->mask));
     HBITMAP colour = nullptr;
     if (mask && image->colour) {
@@ -469,7 +469,7 @@ HICON WINAPI CreateIconIndirect(PICONINFO info)
     IconImage image;
     image.isIcon = info->fIcon != FALSE;
     {
-        std::lock_guard guard(gdi::objectLock());
+        core::LockGuard guard(gdi::objectLock());
         const gdi::BitmapObject* mask = gdi::findBitmap(info->hbmMask);
         const gdi::BitmapObject* colour = info->hbmColor ? gdi::findBitmap(info->hbmColor) : nullptr;
         if (!mask || (info->hbmColor && !colour)) {
@@ -503,7 +503,7 @@ HICON WINAPI CreateIconIndirect(PICONINFO info)
     // An icon's hotspot is its centre, whatever the record says.
     image.hotspot = image.isIcon ? POINT { image.width() / 2, image.height() / 2 }
                                  : POINT { static_cast<LONG>(info->xHotspot), static_cast<LONG>(info->yHotspot) };
-    std::lock_guard guard(store().lock);
+    core::LockGuard guard(store().lock);
     return insert(IconObject { std::move(image), false, std::nullopt });
 }
 
@@ -523,7 +523,7 @@ BOOL WINAPI DestroyCursor(HCURSOR cursor)
 
 HCURSOR WINAPI SetCursor(HCURSOR cursor)
 {
-    std::lock_guard guard(store().lock);
+    core::LockGuard guard(store().lock);
     if (cursor && !store().table.find(cursor)) {
         SetLastError(ERROR_INVALID_CURSOR_HANDLE);
         return nullptr;
@@ -539,7 +539,7 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor)
 
 HCURSOR WINAPI GetCursor(void)
 {
-    std::lock_guard guard(store().lock);
+    core::LockGuard guard(store().lock);
     return toHandle<HCURSOR>(store().current);
 }
 

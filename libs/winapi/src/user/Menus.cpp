@@ -84,7 +84,7 @@ public:
     Menu* operator->() const { return m_menu; }
 
 private:
-    std::unique_lock<core::Mutex> m_lock;
+    core::LockGuard m_lock;
     Menu* m_menu;
 };
 

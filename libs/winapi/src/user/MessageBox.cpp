@@ -5,6 +5,7 @@
 // button, IDOK when OK is its only button, and do nothing otherwise. The
 // host's message box handler sees each box once it is up.
 #include "core/Faults.h"
+#include "core/Locks.h"
 #include "gdi/FontEngine.h"
 #include "user/Dialogs.h"
 #include "user/State.h"
@@ -12,18 +13,17 @@
 #include <winapi/host.h>
 
 #include <cstring>
-#include <mutex>
 
 namespace winapi::user {
 namespace {
 
-std::mutex& handlerLock()
+core::Mutex& handlerLock()
 {
-    static std::mutex lock;
+    static core::Mutex lock { core::LockRank::MessageBoxes };
     return lock;
 }
 
-host::MessageBoxHandler& storedHandler()
+host::MessageBoxHandler& storedHandler() REQUIRES(handlerLock())
 {
     static host::MessageBoxHandler handler;
     return handler;
@@ -31,7 +31,7 @@ host::MessageBoxHandler& storedHandler()
 
 host::MessageBoxHandler messageBoxHandler()
 {
-    std::lock_guard guard(handlerLock());
+    core::LockGuard guard(handlerLock());
     return storedHandler();
 }
 
@@ -331,6 +331,6 @@ extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT 
 
 void winapi::host::setMessageBoxHandler(MessageBoxHandler handler)
 {
-    std::lock_guard guard(user::handlerLock());
+    core::LockGuard guard(user::handlerLock());
     user::storedHandler() = std::move(handler);
 }

@@ -28,7 +28,7 @@ void handleSent(const std::shared_ptr<SentItem>& item)
         me->handling.push_back(item);
     }
     const LRESULT result = item->task ? item->task() : deliver(item->window, item->message, item->wParam, item->lParam);
-    std::unique_lock lock(system().lock);
+    core::UniqueLock lock(system().lock);
     auto& handling = me->handling;
     handling.erase(std::find(handling.begin(), handling.end(), item));
     if (!item->done) {
@@ -48,7 +48,7 @@ void handleSent(const std::shared_ptr<SentItem>& item)
 // is then abandoned: it still runs, but nobody waits for it).
 bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_ptr<SentItem>& item, DWORD timeout)
 {
-    std::unique_lock lock(system().lock);
+    core::UniqueLock lock(system().lock);
     const std::shared_ptr<ThreadQueue> me = currentQueuePointer();
     if (!target->alive)
         return true;
@@ -135,7 +135,7 @@ bool dueTimer(ThreadQueue& queue, MSG& message, HWND filter, UINT filterMin, UIN
 // worker reporting line after line), and a paint after each would make
 // every next message wait for it. The thread looks a short while for the
 // next one; paints are held for at most a frame.
-bool holdPaint(ThreadQueue& queue, std::unique_lock<core::Mutex>& lock, Clock::time_point& heldSince)
+bool holdPaint(ThreadQueue& queue, core::UniqueLock& lock, Clock::time_point& heldSince)
 {
     constexpr auto frame = std::chrono::milliseconds(16);
     const auto now = Clock::now();
@@ -157,7 +157,7 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
     for (;;) {
         const bool served = serveSentMessages();
         {
-            std::unique_lock lock(system().lock);
+            core::UniqueLock lock(system().lock);
             ThreadQueue& queue = currentQueue();
             if (!queue.incoming.empty())
                 continue;
@@ -186,7 +186,7 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         if (takeInput(message, filter, filterMin, filterMax, remove))
             return TRUE;
         {
-            std::unique_lock lock(system().lock);
+            core::UniqueLock lock(system().lock);
             ThreadQueue& queue = currentQueue();
             if (paintWanted) {
                 if (Window* w = windowToPaint(queue, filter)) {
@@ -202,7 +202,7 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
                 return FALSE;
         }
         runIdleHandler();
-        std::unique_lock lock(system().lock);
+        core::UniqueLock lock(system().lock);
         ThreadQueue& queue = currentQueue();
         if (queue.arrivals == queue.seenArrivals && queue.incoming.empty()) {
             if (queue.timers.empty()) {
@@ -353,7 +353,7 @@ BOOL WINAPI WaitMessage(void)
             }
         }
         runIdleHandler();
-        std::unique_lock lock(system().lock);
+        winapi::core::UniqueLock lock(system().lock);
         ThreadQueue& queue = currentQueue();
         if (queue.arrivals == queue.seenArrivals && queue.incoming.empty())
             queue.wake.wait(lock);

@@ -20,7 +20,9 @@ static_assert(sizeof(void*) != 4 || sizeof(CREATESTRUCTA) == 48, "CREATESTRUCTA 
 static_assert(sizeof(void*) != 4 || sizeof(MENUITEMINFOA) == 48, "MENUITEMINFOA layout");
 static_assert(sizeof(void*) != 4 || sizeof(PAINTSTRUCT) == 64, "PAINTSTRUCT layout");
 
-void Wake::wait(std::unique_lock<core::Mutex>& lock)
+// The lock is held on return as on entry, which the analysis cannot see
+// through a lock passed in.
+void Wake::wait(core::UniqueLock& lock) NO_THREAD_SAFETY_ANALYSIS
 {
     // Every call is made with the lock held, so none is missed between
     // this token and the wait.
@@ -30,7 +32,7 @@ void Wake::wait(std::unique_lock<core::Mutex>& lock)
     lock.lock();
 }
 
-std::cv_status Wake::waitUntil(std::unique_lock<core::Mutex>& lock, Clock::time_point deadline)
+std::cv_status Wake::waitUntil(core::UniqueLock& lock, Clock::time_point deadline) NO_THREAD_SAFETY_ANALYSIS
 {
     const std::uint32_t token = m_wake.token();
     lock.unlock();
@@ -39,7 +41,7 @@ std::cv_status Wake::waitUntil(std::unique_lock<core::Mutex>& lock, Clock::time_
     return called || Clock::now() < deadline ? std::cv_status::no_timeout : std::cv_status::timeout;
 }
 
-bool Wake::look(std::unique_lock<core::Mutex>& lock)
+bool Wake::look(core::UniqueLock& lock) NO_THREAD_SAFETY_ANALYSIS
 {
     const std::uint32_t token = m_wake.token();
     lock.unlock();
@@ -170,7 +172,7 @@ void destroyThreadWindows()
 bool awaitOtherThreadsEnded(std::chrono::steady_clock::time_point deadline)
 {
     const DWORD caller = GetCurrentThreadId();
-    std::unique_lock guard(system().lock);
+    core::UniqueLock guard(system().lock);
     return system().queueEnded.wait_until(guard, deadline, [caller] {
         const auto& queues = system().queues;
         return std::all_of(queues.begin(), queues.end(), [caller](const auto& queue) {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/HandleTable.h"
-#include "core/Spin.h"
+#include "core/Locks.h"
 #include "core/Wake.h"
 
 #include <windows.h>
@@ -20,7 +20,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -119,10 +118,10 @@ using Clock = std::chrono::steady_clock;
 class Wake {
 public:
     void notify() { m_wake.notify(); }
-    void wait(std::unique_lock<core::Mutex>& lock);
-    std::cv_status waitUntil(std::unique_lock<core::Mutex>& lock, Clock::time_point deadline);
+    void wait(core::UniqueLock& lock);
+    std::cv_status waitUntil(core::UniqueLock& lock, Clock::time_point deadline);
     // Looks for a call for a short while, never sleeping: true if one came.
-    bool look(std::unique_lock<core::Mutex>& lock);
+    bool look(core::UniqueLock& lock);
 
 private:
     core::Wake m_wake;
@@ -219,7 +218,7 @@ struct WindowEntry {
 struct System {
     System();
 
-    core::Mutex lock;
+    core::Mutex lock { core::LockRank::WindowSystem };
     HandleTable<WindowEntry> windows { HandleKind::Window };
     std::vector<std::shared_ptr<WindowClass>> classes; // the application's first, then the system's
     std::vector<std::shared_ptr<ThreadQueue>> queues;
@@ -277,7 +276,7 @@ public:
     Window& operator*() const { return *m_window; }
 
 private:
-    std::unique_lock<core::Mutex> m_lock;
+    core::LockGuard m_lock;
     Window* m_window;
 };
 

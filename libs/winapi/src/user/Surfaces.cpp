@@ -121,12 +121,12 @@ HDC makeDc(HWND window, bool wholeWindow, const gdi::Region* limit)
             return nullptr;
         window = w->handle;
     }
+    core::LockGuard guard(gdi::objectLock());
     auto dc = gdi::newDc(gdi::DcKind::Window);
     dc->window = window;
     dc->wholeWindow = wholeWindow;
     if (limit)
         dc->limit = *limit;
-    std::lock_guard guard(gdi::objectLock());
     return gdi::insertDc(std::move(dc));
 }
 
@@ -196,7 +196,7 @@ HDC WINAPI GetDCEx(HWND window, HRGN clip, DWORD flags)
         return nullptr;
     std::optional<gdi::Region> limit;
     if (clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
-        std::lock_guard guard(gdi::objectLock());
+        core::LockGuard guard(gdi::objectLock());
         const gdi::RegionObject* region = gdi::findRegion(clip);
         if (region) {
             if (flags & DCX_INTERSECTRGN) {
@@ -214,7 +214,7 @@ int WINAPI ReleaseDC(HWND, HDC dc)
 {
     if (injectedFailure("ReleaseDC"))
         return 0;
-    std::lock_guard guard(gdi::objectLock());
+    core::LockGuard guard(gdi::objectLock());
     const gdi::DeviceContext* found = gdi::findDc(dc);
     // Only the device contexts of windows are given back this way.
     if (!found || found->kind != gdi::DcKind::Window)
@@ -225,7 +225,7 @@ int WINAPI ReleaseDC(HWND, HDC dc)
 
 HWND WINAPI WindowFromDC(HDC dc)
 {
-    std::lock_guard guard(gdi::objectLock());
+    core::LockGuard guard(gdi::objectLock());
     const gdi::DeviceContext* found = gdi::findDc(dc);
     return found && found->kind == gdi::DcKind::Window ? found->window : nullptr;
 }

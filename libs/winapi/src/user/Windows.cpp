@@ -905,7 +905,7 @@ LRESULT WINAPI CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPA
         return 0;
     const auto value = reinterpret_cast<std::uintptr_t>(procedure);
     if (value <= 0xFFFFFFFFu) {
-        std::unique_lock guard(system().lock);
+        winapi::core::UniqueLock guard(system().lock);
         procedure = reinterpret_cast<WNDPROC>(const_cast<void*>(procedureFromLong(static_cast<LONG>(value))));
         guard.unlock();
         if (!procedure)
