@@ -68,6 +68,16 @@ void afterLocking(const Mutex& mutex)
     held.locks[held.count++] = &mutex;
 }
 
+void checkHeld(const Mutex& mutex)
+{
+    for (unsigned i = 0; i < held.count; ++i) {
+        if (held.locks[i] == &mutex)
+            return;
+    }
+    std::fprintf(stderr, "winapi: the %s lock is not held where it must be\n", lockName(mutex.rank()));
+    std::abort();
+}
+
 void beforeUnlocking(const Mutex& mutex)
 {
     for (unsigned i = held.count; i-- > 0;) {

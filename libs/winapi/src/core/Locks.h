@@ -40,12 +40,14 @@ class Mutex;
 inline void beforeLocking(const Mutex&) { }
 inline void afterLocking(const Mutex&) { }
 inline void beforeUnlocking(const Mutex&) { }
+inline void checkHeld(const Mutex&) { }
 #else
 // Stops the program when the calling thread holds a lock of this rank or
 // a later one.
 void beforeLocking(const Mutex& mutex);
 void afterLocking(const Mutex& mutex);
 void beforeUnlocking(const Mutex& mutex);
+void checkHeld(const Mutex& mutex);
 #endif
 
 // Each lock is a spinning mutex (core/Spin.h): all of them are held for
@@ -71,6 +73,10 @@ public:
         m_mutex.unlock();
     }
     LockRank rank() const { return m_rank; }
+    // Where the analysis cannot follow the lock (a function that a template
+    // calls back): debug builds stop the program when the calling thread
+    // does not hold it.
+    void assertHeld() const ASSERT_CAPABILITY(this) { checkHeld(*this); }
 
 private:
     SpinningMutex m_mutex;

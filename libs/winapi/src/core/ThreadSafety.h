@@ -17,5 +17,6 @@
 #define EXCLUDES(...) WINAPI_THREAD_ATTRIBUTE(locks_excluded(__VA_ARGS__))
 #define ACQUIRE(...) WINAPI_THREAD_ATTRIBUTE(acquire_capability(__VA_ARGS__))
 #define RELEASE(...) WINAPI_THREAD_ATTRIBUTE(release_capability(__VA_ARGS__))
+#define ASSERT_CAPABILITY(lock) WINAPI_THREAD_ATTRIBUTE(assert_capability(lock))
 #define RETURN_CAPABILITY(lock) WINAPI_THREAD_ATTRIBUTE(lock_returned(lock))
 #define NO_THREAD_SAFETY_ANALYSIS WINAPI_THREAD_ATTRIBUTE(no_thread_safety_analysis)

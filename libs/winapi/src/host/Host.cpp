@@ -61,6 +61,7 @@ bool endProgram(std::chrono::milliseconds limit)
         core::LockGuard guard(user::system().lock);
         const DWORD caller = GetCurrentThreadId();
         user::system().windows.forEach([&](std::uint32_t, const user::WindowEntry& entry) {
+            user::system().lock.assertHeld();
             const user::Window& window = *entry.window;
             if (window.queue && window.queue->threadId == caller && !user::isChildWindow(window)
                 && window.phase == user::Window::Phase::Live)
@@ -234,13 +235,13 @@ unsigned beepCount()
 CaretInfo caret()
 {
     core::LockGuard guard(user::system().lock);
-    const user::Caret& current = user::currentQueue().caret;
+    const user::Caret& current = user::currentQueue().input.caret;
     CaretInfo info;
     if (user::findWindow(current.owner)) {
         info.owner = current.owner;
         info.position = current.position;
         info.size = { current.width, current.height };
-        info.visible = current.hideCount == 0 && !user::currentQueue().caretHiddenForPaint;
+        info.visible = current.hideCount == 0 && !user::currentQueue().input.caretHiddenForPaint;
     }
     return info;
 }

@@ -67,7 +67,7 @@ HACCEL WINAPI LoadAcceleratorsA(HINSTANCE instance, LPCSTR name)
     }
     const winapi::resources::NameOrId key = winapi::resources::nameOrIdFrom(name);
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         for (const auto& [loadedName, handle] : loadedTables()) {
             if (loadedName == key && tables().find(handle))
                 return handle;
@@ -84,7 +84,7 @@ HACCEL WINAPI LoadAcceleratorsA(HINSTANCE instance, LPCSTR name)
     std::vector<ACCEL> entries;
     for (const auto& entry : *parsed)
         entries.push_back(ACCEL { entry.flags, entry.key, entry.command });
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     HACCEL handle = storeTable(std::move(entries));
     if (handle) {
         auto& loaded = loadedTables();
@@ -106,13 +106,13 @@ HACCEL WINAPI CreateAcceleratorTableA(LPACCEL entries, int count)
     std::vector<ACCEL> copy(entries, entries + count);
     for (ACCEL& entry : copy)
         entry.fVirt &= 0x7F;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return storeTable(std::move(copy));
 }
 
 BOOL WINAPI DestroyAcceleratorTable(HACCEL table)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     if (!tables().remove(table)) {
         SetLastError(ERROR_INVALID_ACCEL_HANDLE);
         return FALSE;
@@ -122,7 +122,7 @@ BOOL WINAPI DestroyAcceleratorTable(HACCEL table)
 
 int WINAPI CopyAcceleratorTableA(HACCEL table, LPACCEL entries, int count)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const AcceleratorTable* found = tables().find(table);
     if (!found) {
         SetLastError(ERROR_INVALID_ACCEL_HANDLE);
@@ -145,7 +145,7 @@ int WINAPI TranslateAcceleratorA(HWND window, HACCEL table, LPMSG message)
         return 0;
     std::vector<ACCEL> entries;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         const AcceleratorTable* found = tables().find(table);
         if (!found) {
             SetLastError(ERROR_INVALID_ACCEL_HANDLE);
@@ -181,7 +181,7 @@ int WINAPI TranslateAcceleratorA(HWND window, HACCEL table, LPMSG message)
         int position = -1;
         bool inMenu = false;
         {
-            std::lock_guard guard(system().lock);
+            core::LockGuard guard(system().lock);
             inMenu = menu && menuHasCommand(menu, entry.cmd, popup, position);
         }
         if (inMenu) {

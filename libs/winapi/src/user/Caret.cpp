@@ -46,16 +46,16 @@ void CALLBACK blink(HWND, UINT, UINT_PTR, DWORD);
 
 // Lock held. (Re)starts the blinking from now: the caret stays as it is
 // for a whole blink time.
-void startBlinking(ThreadQueue& queue)
+void startBlinking(ThreadQueue& queue) REQUIRES(system().lock)
 {
     auto& timers = queue.timers;
     timers.erase(std::remove_if(timers.begin(), timers.end(),
                      [](const Timer& t) { return t.message == systemTimerMessage && t.id == blinkTimerId; }),
         timers.end());
     const UINT interval = system().caretBlinkTime;
-    if (!queue.caret.owner || interval == INFINITE)
+    if (!queue.input.caret.owner || interval == INFINITE)
         return;
-    timers.push_back(Timer { queue.caret.owner, blinkTimerId, interval,
+    timers.push_back(Timer { queue.input.caret.owner, blinkTimerId, interval,
         Clock::now() + std::chrono::milliseconds(interval), blink, systemTimerMessage });
 }
 
@@ -63,9 +63,9 @@ void CALLBACK blink(HWND, UINT, UINT_PTR, DWORD)
 {
     std::optional<Inversion> inversion;
     {
-        std::lock_guard guard(system().lock);
-        Caret& caret = currentQueue().caret;
-        if (caret.hideCount == 0 && findWindow(caret.owner) && !currentQueue().caretHiddenForPaint)
+        core::LockGuard guard(system().lock);
+        Caret& caret = currentQueue().input.caret;
+        if (caret.hideCount == 0 && findWindow(caret.owner) && !currentQueue().input.caretHiddenForPaint)
             inversion = toggle(caret);
     }
     invert(inversion);
@@ -83,16 +83,16 @@ bool hideCaretForPaint(HWND window)
 {
     std::optional<Inversion> inversion;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         ThreadQueue& queue = currentQueue();
         ++queue.painting;
-        Caret& caret = queue.caret;
+        Caret& caret = queue.input.caret;
         const Window* painted = findWindow(window);
         const Window* owner = findWindow(caret.owner);
         if (!caret.shown || !painted || !owner || (painted != owner && !isDescendant(painted, owner)))
             return false;
         inversion = toggle(caret);
-        queue.caretHiddenForPaint = true;
+        queue.input.caretHiddenForPaint = true;
     }
     invert(inversion);
     return true;
@@ -102,14 +102,14 @@ void restoreCaretAfterPaint()
 {
     std::optional<Inversion> inversion;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         ThreadQueue& queue = currentQueue();
         if (queue.painting > 0)
             --queue.painting;
-        if (queue.painting > 0 || !queue.caretHiddenForPaint)
+        if (queue.painting > 0 || !queue.input.caretHiddenForPaint)
             return;
-        queue.caretHiddenForPaint = false;
-        Caret& caret = queue.caret;
+        queue.input.caretHiddenForPaint = false;
+        Caret& caret = queue.input.caret;
         if (caret.hideCount == 0 && !caret.shown && findWindow(caret.owner))
             inversion = toggle(caret);
     }
@@ -136,12 +136,12 @@ BOOL WINAPI CreateCaret(HWND window, HBITMAP bitmap, int width, int height)
             return FALSE;
         }
         ThreadQueue& queue = currentQueue();
-        if (findWindow(queue.caret.owner))
-            old = takeOff(queue.caret);
+        if (findWindow(queue.input.caret.owner))
+            old = takeOff(queue.input.caret);
         // A new caret replaces the thread's old one and starts hidden.
-        queue.caret = Caret { window, bitmap, width > 0 ? width : GetSystemMetrics(SM_CXBORDER),
+        queue.input.caret = Caret { window, bitmap, width > 0 ? width : GetSystemMetrics(SM_CXBORDER),
             height > 0 ? height : GetSystemMetrics(SM_CYBORDER), POINT {}, 1, false };
-        queue.caretHiddenForPaint = false;
+        queue.input.caretHiddenForPaint = false;
         startBlinking(queue);
     }
     invert(old);
@@ -152,16 +152,16 @@ BOOL WINAPI DestroyCaret(void)
 {
     std::optional<Inversion> old;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         ThreadQueue& queue = currentQueue();
-        if (!queue.caret.owner) {
+        if (!queue.input.caret.owner) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }
-        if (findWindow(queue.caret.owner))
-            old = takeOff(queue.caret);
-        queue.caret = Caret {};
-        queue.caretHiddenForPaint = false;
+        if (findWindow(queue.input.caret.owner))
+            old = takeOff(queue.input.caret);
+        queue.input.caret = Caret {};
+        queue.input.caretHiddenForPaint = false;
         startBlinking(queue);
     }
     invert(old);
@@ -172,8 +172,8 @@ BOOL WINAPI HideCaret(HWND window)
 {
     std::optional<Inversion> old;
     {
-        std::lock_guard guard(system().lock);
-        Caret& caret = currentQueue().caret;
+        core::LockGuard guard(system().lock);
+        Caret& caret = currentQueue().input.caret;
         if (!caret.owner || (window && window != caret.owner)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
@@ -189,16 +189,16 @@ BOOL WINAPI ShowCaret(HWND window)
 {
     std::optional<Inversion> now;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         ThreadQueue& queue = currentQueue();
-        Caret& caret = queue.caret;
+        Caret& caret = queue.input.caret;
         if (!caret.owner || (window && window != caret.owner)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }
         if (caret.hideCount > 0)
             --caret.hideCount;
-        if (caret.hideCount == 0 && !caret.shown && !queue.caretHiddenForPaint) {
+        if (caret.hideCount == 0 && !caret.shown && !queue.input.caretHiddenForPaint) {
             now = toggle(caret);
             startBlinking(queue);
         }
@@ -212,9 +212,9 @@ BOOL WINAPI SetCaretPos(int x, int y)
     std::optional<Inversion> old;
     std::optional<Inversion> now;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         ThreadQueue& queue = currentQueue();
-        Caret& caret = queue.caret;
+        Caret& caret = queue.input.caret;
         if (!caret.owner) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
@@ -222,7 +222,7 @@ BOOL WINAPI SetCaretPos(int x, int y)
         old = takeOff(caret);
         caret.position = { x, y };
         // A caret that moves shows at once and blinks from there.
-        if (caret.hideCount == 0 && !queue.caretHiddenForPaint) {
+        if (caret.hideCount == 0 && !queue.input.caretHiddenForPaint) {
             now = toggle(caret);
             startBlinking(queue);
         }
@@ -238,14 +238,14 @@ BOOL WINAPI GetCaretPos(LPPOINT point)
         SetLastError(ERROR_NOACCESS);
         return FALSE;
     }
-    std::lock_guard guard(system().lock);
-    *point = currentQueue().caret.position;
+    core::LockGuard guard(system().lock);
+    *point = currentQueue().input.caret.position;
     return TRUE;
 }
 
 UINT WINAPI GetCaretBlinkTime(void)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return system().caretBlinkTime;
 }
 
@@ -255,7 +255,7 @@ BOOL WINAPI SetCaretBlinkTime(UINT milliseconds)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     system().caretBlinkTime = milliseconds;
     startBlinking(currentQueue());
     return TRUE;

@@ -51,13 +51,13 @@ constexpr SystemClassEntry systemClassEntries[] = {
 
 constexpr int maxExtraBytes = 40000; // the platform's limit for class and window bytes
 
-std::shared_ptr<WindowClass> localClass(LPCSTR name)
+std::shared_ptr<WindowClass> localClass(LPCSTR name) REQUIRES(system().lock)
 {
     std::shared_ptr<WindowClass> found = findClass(name);
     return found && !found->system ? found : nullptr;
 }
 
-WindowClass* classOfWindow(HWND window)
+WindowClass* classOfWindow(HWND window) REQUIRES(system().lock)
 {
     Window* w = windowOrError(window);
     if (!w)
@@ -75,7 +75,7 @@ ATOM registerClass(const WNDCLASSEXA& record, const char* operation)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     if (localClass(record.lpszClassName)) {
         SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
@@ -117,7 +117,7 @@ LPCSTR menuNameOf(const WindowClass& windowClass)
 
 bool fillClassInfo(LPCSTR className, WNDCLASSEXA& record)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const std::shared_ptr<WindowClass> found = findClass(className);
     if (!found) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -139,7 +139,7 @@ bool fillClassInfo(LPCSTR className, WNDCLASSEXA& record)
 }
 
 // Class values by index: the negative GCL_ indices, or extra bytes.
-bool readClassValue(const WindowClass& c, int index, std::size_t size, ULONG_PTR& value)
+bool readClassValue(const WindowClass& c, int index, std::size_t size, ULONG_PTR& value) REQUIRES(system().lock)
 {
     switch (index) {
     case GCL_MENUNAME: value = reinterpret_cast<ULONG_PTR>(menuNameOf(c)); return true;
@@ -166,6 +166,7 @@ bool readClassValue(const WindowClass& c, int index, std::size_t size, ULONG_PTR
 }
 
 bool writeClassValue(WindowClass& c, int index, std::size_t size, ULONG_PTR value, ULONG_PTR& previous)
+    REQUIRES(system().lock)
 {
     if (index == GCW_ATOM || index == GCL_CBCLSEXTRA || !readClassValue(c, index, size, previous))
         return false;
@@ -202,7 +203,7 @@ bool writeClassValue(WindowClass& c, int index, std::size_t size, ULONG_PTR valu
 
 ULONG_PTR getClassValue(HWND window, int index, std::size_t size)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     WindowClass* c = classOfWindow(window);
     if (!c)
         return 0;
@@ -218,7 +219,7 @@ ULONG_PTR setClassValue(HWND window, int index, std::size_t size, ULONG_PTR valu
 {
     if (winapi::injectedFailure(operation))
         return 0;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     WindowClass* c = classOfWindow(window);
     if (!c)
         return 0;
@@ -280,7 +281,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE)
 {
     if (winapi::injectedFailure("UnregisterClassA"))
         return FALSE;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const std::shared_ptr<WindowClass> found = localClass(className);
     if (!found) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -303,7 +304,7 @@ BOOL WINAPI GetClassInfoExA(HINSTANCE, LPCSTR className, LPWNDCLASSEXA windowCla
     }
     if (!fillClassInfo(className, *windowClass))
         return FALSE;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return findClass(className)->atom;
 }
 
@@ -319,7 +320,7 @@ BOOL WINAPI GetClassInfoA(HINSTANCE, LPCSTR className, LPWNDCLASSA windowClass)
     *windowClass = WNDCLASSA { record.style, record.lpfnWndProc, record.cbClsExtra, record.cbWndExtra,
         record.hInstance, record.hIcon, record.hCursor, record.hbrBackground, record.lpszMenuName,
         record.lpszClassName };
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return findClass(className)->atom;
 }
 
@@ -351,7 +352,7 @@ WORD WINAPI GetClassWord(HWND window, int index)
 
 int WINAPI GetClassNameA(HWND window, LPSTR buffer, int bufferSize)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const WindowClass* c = classOfWindow(window);
     if (!c)
         return 0;
@@ -371,7 +372,7 @@ UINT WINAPI RegisterWindowMessageA(LPCSTR name)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     System& s = system();
     const std::string key = upperCase(name);
     for (const auto& [registered, number] : s.registeredMessages) {

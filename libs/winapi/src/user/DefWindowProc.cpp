@@ -13,7 +13,7 @@ namespace {
 
 LRESULT storeText(HWND window, LPCSTR text)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     Window* w = findWindow(window);
     if (!w)
         return FALSE;
@@ -27,7 +27,7 @@ LRESULT copyText(HWND window, WPARAM size, LPSTR buffer)
 {
     if (!buffer || size == 0)
         return 0;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const Window* w = findWindow(window);
     if (!w)
         return 0;
@@ -39,7 +39,7 @@ LRESULT copyText(HWND window, WPARAM size, LPSTR buffer)
 
 LRESULT hitTestWindow(HWND window, LPARAM lParam)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const Window* w = findWindow(window);
     if (!w)
         return HTNOWHERE;
@@ -53,7 +53,7 @@ LRESULT calculateClient(HWND window, WPARAM calculateValid, LPARAM lParam)
     RECT* rect = calculateValid ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
     if (!rect)
         return 0;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const Window* w = findWindow(window);
     if (!w)
         return 0;
@@ -68,7 +68,7 @@ void limitSize(HWND window, WINDOWPOS* position)
         return;
     DWORD style;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         const Window* w = findWindow(window);
         if (!w)
             return;
@@ -90,7 +90,7 @@ void reportPosition(HWND window, const WINDOWPOS* position)
     RECT client {};
     DWORD style = 0;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         const Window* w = findWindow(window);
         if (!w)
             return;
@@ -107,14 +107,14 @@ void reportPosition(HWND window, const WINDOWPOS* position)
 
 HWND parentOf(HWND window)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const Window* w = findWindow(window);
     return w && isChildWindow(*w) ? w->parent->handle : nullptr;
 }
 
 HWND topLevel(HWND window)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     Window* w = findWindow(window);
     return w ? topLevelOf(w)->handle : nullptr;
 }
@@ -127,7 +127,7 @@ void followPointer(HWND window, WPARAM edge)
 {
     RECT start {};
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         const Window* w = findWindow(window);
         if (!w || (w->style & WS_MAXIMIZE))
             return;
@@ -218,7 +218,7 @@ LRESULT nonClientButton(HWND window, UINT message, WPARAM hit)
     int tracked = 0;
     DWORD style = 0;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         Window* w = findWindow(window);
         if (!w)
             return 0;
@@ -249,7 +249,7 @@ LRESULT nonClientButton(HWND window, UINT message, WPARAM hit)
 
 HBRUSH backgroundOf(HWND window)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const Window* w = findWindow(window);
     return w ? w->windowClass->background : nullptr;
 }
@@ -273,7 +273,7 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
     case WM_NCHITTEST: return hitTestWindow(window, lParam);
     case WM_NCACTIVATE: {
         {
-            std::lock_guard guard(system().lock);
+            core::LockGuard guard(system().lock);
             Window* w = findWindow(window);
             if (!w)
                 return TRUE;
@@ -291,7 +291,7 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
     }
     case WM_GETTEXT: return copyText(window, wParam, reinterpret_cast<LPSTR>(lParam));
     case WM_GETTEXTLENGTH: {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         const Window* w = findWindow(window);
         return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
@@ -299,7 +299,7 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN: return TRUE;
     case WM_SETICON: {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         Window* w = findWindow(window);
         if (!w)
             return 0;
@@ -311,7 +311,7 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
         return reinterpret_cast<LRESULT>(previous);
     }
     case WM_GETICON: {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         const Window* w = findWindow(window);
         if (!w)
             return 0;
@@ -422,10 +422,10 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
         if (wParam == VK_MENU || wParam == VK_F10) {
             bool alone;
             {
-                std::lock_guard guard(system().lock);
+                core::LockGuard guard(system().lock);
                 ThreadQueue& queue = currentQueue();
-                alone = queue.menuKeyAlone;
-                queue.menuKeyAlone = false;
+                alone = queue.input.menuKeyAlone;
+                queue.input.menuKeyAlone = false;
             }
             if (alone)
                 SendMessageA(topLevel(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
@@ -467,7 +467,7 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
         return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
     }
     case WM_SETREDRAW: {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         if (Window* w = findWindow(window)) {
             if (wParam)
                 w->style |= WS_VISIBLE;

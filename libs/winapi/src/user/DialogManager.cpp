@@ -11,7 +11,7 @@ namespace {
 std::vector<HWND> controlsOf(HWND dialog)
 {
     std::vector<HWND> controls;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     Window* w = findWindow(dialog);
     if (!w)
         return controls;
@@ -22,7 +22,7 @@ std::vector<HWND> controlsOf(HWND dialog)
 
 DWORD styleOf(HWND window)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const Window* w = findWindow(window);
     return w ? w->style : 0;
 }
@@ -36,7 +36,7 @@ bool usable(HWND window)
 // The dialog's direct child that is or holds the window.
 HWND directChild(HWND dialog, HWND window)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     Window* d = findWindow(dialog);
     Window* w = findWindow(window);
     while (w && w->parent && w->parent != d)

@@ -77,7 +77,7 @@ void saveFocus(HWND dialog)
     HWND focus = GetFocus();
     if (!focus || !IsChild(dialog, focus))
         return;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     if (DialogState* state = dialogOf(findWindow(dialog)))
         state->savedFocus = focus;
 }
@@ -86,7 +86,7 @@ void restoreFocus(HWND dialog)
 {
     HWND target = nullptr;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         if (DialogState* state = dialogOf(findWindow(dialog)))
             target = state->savedFocus;
     }
@@ -102,7 +102,7 @@ void setDefaultId(HWND dialog, WORD id)
 {
     WORD previous;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         DialogState* state = dialogOf(findWindow(dialog));
         if (!state)
             return;
@@ -148,7 +148,7 @@ LRESULT defaultDialogProcessing(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
     case DM_SETDEFID: setDefaultId(dialog, static_cast<WORD>(wParam)); return TRUE;
     case DM_GETDEFID: {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         const DialogState* state = dialogOf(findWindow(dialog));
         return state && state->defaultId ? MAKELRESULT(state->defaultId, DC_HASDEFID) : 0;
     }
@@ -172,12 +172,12 @@ LRESULT defaultDialogProcessing(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return 0;
     }
     case WM_GETFONT: {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         const DialogState* state = dialogOf(findWindow(dialog));
         return state ? reinterpret_cast<LRESULT>(state->font) : 0;
     }
     case WM_SETFONT: {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         if (DialogState* state = dialogOf(findWindow(dialog)))
             state->font = reinterpret_cast<HFONT>(wParam);
         return 0;
@@ -222,7 +222,7 @@ RECT dialogRect(const resources::DialogTemplate& t, POINT units, DWORD style, DW
 
 bool dialogEnded(HWND dialog, INT_PTR& result)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const DialogState* state = dialogOf(findWindow(dialog));
     if (!state)
         return true;
@@ -266,7 +266,7 @@ HWND modalOwnerFor(HWND parent)
 {
     if (!parent)
         return nullptr;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     Window* w = findWindow(parent);
     if (!w || isDesktop(w))
         return nullptr;
@@ -470,13 +470,13 @@ void findDefaultButton(HWND dialog)
 {
     bool haveDefault;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         haveDefault = dialogOf(findWindow(dialog))->defaultId != 0;
     }
     for (HWND child = GetWindow(dialog, GW_CHILD); child && !haveDefault; child = GetWindow(child, GW_HWNDNEXT)) {
         if (SendMessageA(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) {
             const auto id = static_cast<WORD>(GetDlgCtrlID(child));
-            std::lock_guard guard(system().lock);
+            core::LockGuard guard(system().lock);
             if (DialogState* state = dialogOf(findWindow(dialog)))
                 state->defaultId = id;
             haveDefault = true;
@@ -645,7 +645,7 @@ LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 {
     DLGPROC procedure = nullptr;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         if (DialogState* state = dialogOf(findWindow(dialog))) {
             procedure = state->procedure;
             state->messageResult = 0;
@@ -656,7 +656,7 @@ LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         if (handled) {
             if (specialResult(message))
                 return handled;
-            std::lock_guard guard(system().lock);
+            core::LockGuard guard(system().lock);
             const DialogState* state = dialogOf(findWindow(dialog));
             return state ? state->messageResult : 0;
         }

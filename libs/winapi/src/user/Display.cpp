@@ -41,7 +41,7 @@ Display* display()
     return installed;
 }
 
-void showOnDisplay(Window* w)
+void showOnDisplay(Window* w) REQUIRES(system().lock)
 {
     Display* d = display();
     if (!d || !w || isDesktop(w) || isChildWindow(*w))
@@ -88,7 +88,7 @@ void removeFromDisplay(Window* w)
 
 bool readSurface(HWND window, RECT& area, std::vector<std::uint32_t>& pixels)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const Window* w = findWindow(window);
     if (!w || !w->surface)
         return false;
@@ -104,7 +104,7 @@ bool readSurface(HWND window, RECT& area, std::vector<std::uint32_t>& pixels)
 
 void runOnWindowThread(HWND window, std::function<void()> task)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     Window* w = findWindow(window);
     if (!w || !w->queue || !w->queue->alive)
         return;

@@ -8,7 +8,7 @@
 namespace winapi::user {
 namespace {
 
-std::vector<HWND> topLevelWindowsOfThread(DWORD threadId)
+std::vector<HWND> topLevelWindowsOfThread(DWORD threadId) REQUIRES(system().lock)
 {
     std::vector<HWND> result;
     for (Window* top : system().desktop->children) {
@@ -39,13 +39,13 @@ void activateWindow(HWND handle, WORD how, bool takeForeground)
     std::vector<HWND> losingApp;
     std::vector<HWND> gainingApp;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         System& s = system();
         ThreadQueue& queue = currentQueue();
         Window* w = handle ? findWindow(handle) : nullptr;
         if (handle && (!w || !ownedByCurrentThread(*w) || isChildWindow(*w) || isDesktop(w)))
             return;
-        old = findWindow(queue.active) ? queue.active : nullptr;
+        old = findWindow(queue.input.active) ? queue.input.active : nullptr;
         if (Window* o = findWindow(old))
             oldMinimised = o->style & WS_MINIMIZE;
         if (w) {
@@ -84,7 +84,7 @@ void activateWindow(HWND handle, WORD how, bool takeForeground)
         }
         if (old == handle && !foregroundMoves)
             return;
-        queue.active = handle;
+        queue.input.active = handle;
     }
     // 1. A: WM_NCACTIVATE(FALSE), then WM_ACTIVATE(WA_INACTIVE, B).
     if (old && old != handle) {
@@ -110,10 +110,10 @@ void activateWindow(HWND handle, WORD how, bool takeForeground)
     // 4. A focus left outside B is taken away.
     bool dropFocus = false;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         ThreadQueue& queue = currentQueue();
-        Window* focus = findWindow(queue.focus);
-        Window* active = findWindow(queue.active);
+        Window* focus = findWindow(queue.input.focus);
+        Window* active = findWindow(queue.input.active);
         dropFocus = focus && (!active || topLevelOf(focus) != active);
     }
     if (dropFocus)
@@ -124,9 +124,9 @@ void activateOtherThan(HWND handle)
 {
     HWND next = nullptr;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         ThreadQueue& queue = currentQueue();
-        if (queue.active != handle)
+        if (queue.input.active != handle)
             return;
         Window* w = findWindow(handle);
         if (w && activatable(w->owner) && w->owner->phase != Window::Phase::Destroying
@@ -149,9 +149,9 @@ void dropFocusWithin(HWND handle)
 {
     bool drop;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         Window* w = findWindow(handle);
-        Window* focus = findWindow(currentQueue().focus);
+        Window* focus = findWindow(currentQueue().input.focus);
         drop = w && focus && (focus == w || isDescendant(w, focus));
     }
     if (drop)
@@ -176,9 +176,9 @@ BOOL enableWindow(HWND handle, BOOL enable)
             w->style |= WS_DISABLED;
         if (!enable) {
             ThreadQueue& queue = currentQueue();
-            Window* capture = findWindow(queue.capture);
+            Window* capture = findWindow(queue.input.capture);
             if (capture && (capture == w || isDescendant(w, capture)))
-                queue.capture = nullptr;
+                queue.input.capture = nullptr;
         }
     }
     if (!enable)
@@ -200,10 +200,10 @@ HWND WINAPI SetFocus(HWND window)
     HWND before;
     if (!window) {
         {
-            std::lock_guard guard(system().lock);
+            core::LockGuard guard(system().lock);
             ThreadQueue& queue = currentQueue();
-            before = queue.focus;
-            queue.focus = nullptr;
+            before = queue.input.focus;
+            queue.input.focus = nullptr;
         }
         if (before && IsWindow(before))
             SendMessageA(before, WM_KILLFOCUS, 0, 0);
@@ -227,29 +227,29 @@ HWND WINAPI SetFocus(HWND window)
             if (!isChildWindow(*a))
                 break;
         }
-        before = queue.focus;
+        before = queue.input.focus;
         if (before == window)
             return before;
         top = topLevelOf(w)->handle;
-        activate = queue.active != top;
+        activate = queue.input.active != top;
     }
     if (activate)
         activateWindow(top, WA_ACTIVE, false);
     HWND previous;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         ThreadQueue& queue = currentQueue();
-        if (!findWindow(window) || queue.focus == window)
+        if (!findWindow(window) || queue.input.focus == window)
             return before;
-        previous = queue.focus;
-        queue.focus = window;
+        previous = queue.input.focus;
+        queue.input.focus = window;
     }
     if (previous && IsWindow(previous))
         SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     bool stillFocused;
     {
-        std::lock_guard guard(system().lock);
-        stillFocused = currentQueue().focus == window && findWindow(window);
+        core::LockGuard guard(system().lock);
+        stillFocused = currentQueue().input.focus == window && findWindow(window);
     }
     if (stillFocused)
         SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
@@ -258,9 +258,9 @@ HWND WINAPI SetFocus(HWND window)
 
 HWND WINAPI GetFocus(void)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     ThreadQueue& queue = currentQueue();
-    return findWindow(queue.focus) ? queue.focus : nullptr;
+    return findWindow(queue.input.focus) ? queue.input.focus : nullptr;
 }
 
 HWND WINAPI SetActiveWindow(HWND window)
@@ -278,7 +278,7 @@ HWND WINAPI SetActiveWindow(HWND window)
         Window* t = topLevelOf(w);
         if (t->style & WS_DISABLED)
             return nullptr;
-        previous = currentQueue().active;
+        previous = currentQueue().input.active;
         top = t->handle;
     }
     activateWindow(top, WA_ACTIVE, false);
@@ -287,9 +287,9 @@ HWND WINAPI SetActiveWindow(HWND window)
 
 HWND WINAPI GetActiveWindow(void)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     ThreadQueue& queue = currentQueue();
-    return findWindow(queue.active) ? queue.active : nullptr;
+    return findWindow(queue.input.active) ? queue.input.active : nullptr;
 }
 
 BOOL WINAPI SetForegroundWindow(HWND window)
@@ -314,7 +314,7 @@ BOOL WINAPI SetForegroundWindow(HWND window)
 
 HWND WINAPI GetForegroundWindow(void)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return findWindow(system().foreground) ? system().foreground : nullptr;
 }
 

@@ -125,7 +125,7 @@ void paintFrame(HWND window)
 {
     FrameFacts f;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         const Window* w = findWindow(window);
         if (!w || isDesktop(w) || !visibleOnScreen(w))
             return;

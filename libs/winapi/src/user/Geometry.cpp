@@ -17,7 +17,7 @@ constexpr UINT publicPositionFlags = 0x7FFF & ~(swpNoClientSize | swpNoClientMov
 
 // The rectangle a minimised window takes: a caption-sized tile parked out of
 // sight, as the platform parks minimised top-level windows.
-RECT minimisedRect(const Window& window)
+RECT minimisedRect(const Window& window) REQUIRES(system().lock)
 {
     const int tileWidth = 160;
     const int tileHeight = GetSystemMetrics(SM_CYCAPTION) + 2 * frameWidth(window.style, window.exStyle);
@@ -59,7 +59,7 @@ HWND childAt(Window* parent, POINT clientPoint, UINT flags)
 // platform's WindowFromPoint finds it; a disabled child leaves the point
 // to its parent. Windows in `passed` (and what lies inside them) are
 // looked through, to whatever lies beneath them.
-Window* windowAtScreenPoint(POINT p, std::span<const HWND> passed)
+Window* windowAtScreenPoint(POINT p, std::span<const HWND> passed) REQUIRES(system().lock)
 {
     const auto under = [&](const std::vector<Window*>& windows, POINT point) -> Window* {
         for (Window* w : windows) {
@@ -169,7 +169,7 @@ void calculateClientArea(Move& m)
 }
 
 // Lock held. The window takes its new place, z-order and visibility.
-void placeWindow(Window* w, const Move& m)
+void placeWindow(Window* w, const Move& m) REQUIRES(system().lock)
 {
     w->rect = m.newRect;
     w->client = m.newClient;
@@ -190,7 +190,7 @@ void placeWindow(Window* w, const Move& m)
 // top-level window's surface moves with it, a client area that grows
 // shows only what it uncovers unless its class redraws on resizing, and a
 // child's parent paints where the child was.
-void invalidateAfterMove(Window* w, const Move& m, bool clientSized)
+void invalidateAfterMove(Window* w, const Move& m, bool clientSized) REQUIRES(system().lock)
 {
     if (m.position.flags & SWP_NOREDRAW)
         return;
@@ -245,9 +245,9 @@ void moveFocusOffHiddenChild(HWND handle)
 {
     HWND parent = nullptr;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         Window* w = findWindow(handle);
-        Window* focus = findWindow(currentQueue().focus);
+        Window* focus = findWindow(currentQueue().input.focus);
         if (w && focus && (focus == w || isDescendant(w, focus)) && w->parent)
             parent = w->parent->handle;
     }
@@ -378,7 +378,7 @@ bool askMaximisedRect(HWND handle, RECT& target)
 {
     MINMAXINFO info;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         const Window* w = findWindow(handle);
         if (!w)
             return false;
@@ -394,7 +394,7 @@ bool askMaximisedRect(HWND handle, RECT& target)
 // or the maximised one a window minimised from that state goes back to).
 bool changePlacement(HWND handle, Placement placement, RECT& target)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     Window* w = findWindow(handle);
     if (!w)
         return false;
@@ -565,21 +565,21 @@ BOOL WINAPI BringWindowToTop(HWND window)
 
 BOOL WINAPI IsIconic(HWND window)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const Window* w = findWindow(window);
     return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
 }
 
 BOOL WINAPI IsZoomed(HWND window)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const Window* w = findWindow(window);
     return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
 }
 
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect)
 {
-    return readRect(window, rect, [](const Window& w) { return screenRect(&w); });
+    return readRect(window, rect, [](const Window& w) REQUIRES(system().lock) { return screenRect(&w); });
 }
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect)
@@ -609,7 +609,7 @@ int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
 
 HWND WINAPI WindowFromPoint(POINT point)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return windowUnderPoint(point);
 }
 

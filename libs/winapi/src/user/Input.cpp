@@ -120,7 +120,7 @@ WPARAM mouseKeyState(const std::array<BYTE, 256>& keys)
     return state;
 }
 
-ThreadQueue* queueOfWindow(HWND window)
+ThreadQueue* queueOfWindow(HWND window) REQUIRES(system().lock)
 {
     Window* w = findWindow(window);
     return w && w->queue && w->queue->alive ? w->queue.get() : nullptr;
@@ -129,17 +129,17 @@ ThreadQueue* queueOfWindow(HWND window)
 void queueInput(ThreadQueue& queue, const InputEvent& event)
 {
     constexpr std::size_t maxInput = 10000;
-    if (queue.input.size() >= maxInput)
+    if (queue.rawInput.size() >= maxInput)
         return;
-    queue.input.push_back(event);
+    queue.rawInput.push_back(event);
     queue.arrive();
 }
 
-HWND globalCapture()
+HWND globalCapture() REQUIRES(system().lock)
 {
     for (const auto& queue : system().queues) {
-        if (queue->capture)
-            return queue->capture;
+        if (queue->input.capture)
+            return queue->input.capture;
     }
     return nullptr;
 }
@@ -164,16 +164,16 @@ bool hasNonClientForm(UINT message)
 
 // Where a keyboard event goes when read: the focus, or without one the
 // active window, which then gets the system-key forms.
-HWND keyboardTarget(const ThreadQueue& queue, UINT& message)
+HWND keyboardTarget(const ThreadQueue& queue, UINT& message) REQUIRES(system().lock)
 {
-    if (queue.focus && findWindow(queue.focus))
-        return queue.focus;
-    if (queue.active && findWindow(queue.active)) {
+    if (queue.input.focus && findWindow(queue.input.focus))
+        return queue.input.focus;
+    if (queue.input.active && findWindow(queue.input.active)) {
         if (message == WM_KEYDOWN)
             message = WM_SYSKEYDOWN;
         else if (message == WM_KEYUP)
             message = WM_SYSKEYUP;
-        return queue.active;
+        return queue.input.active;
     }
     return nullptr;
 }
@@ -243,8 +243,8 @@ bool keyForCharacter(char character, UINT& key, bool& shift)
 
 void injectKey(UINT key, UINT scanCode, bool down)
 {
-    std::lock_guard guard(system().lock);
     System& s = system();
+    core::LockGuard guard(s.lock);
     const KeyInfo* info = keyInfo(key);
     if (scanCode == 0 && info)
         scanCode = info->scan;
@@ -280,8 +280,8 @@ void injectKey(UINT key, UINT scanCode, bool down)
 
 void injectCharacter(char character)
 {
-    std::lock_guard guard(system().lock);
     System& s = system();
+    core::LockGuard guard(s.lock);
     ThreadQueue* queue = queueOfWindow(s.foreground);
     if (!queue)
         return;
@@ -292,8 +292,8 @@ void injectCharacter(char character)
 
 void injectMouse(UINT message, POINT point)
 {
-    std::lock_guard guard(system().lock);
     System& s = system();
+    core::LockGuard guard(s.lock);
     s.cursor = point;
     switch (message) {
     case WM_LBUTTONDOWN: updateKeys(s.asyncKeys, VK_LBUTTON, true); break;
@@ -318,13 +318,13 @@ void injectMouse(UINT message, POINT point)
 
 void injectWheel(int delta, POINT point)
 {
-    std::lock_guard guard(system().lock);
     System& s = system();
+    core::LockGuard guard(s.lock);
     s.cursor = point;
     ThreadQueue* queue = queueOfWindow(s.foreground);
     if (!queue)
         return;
-    HWND target = queue->focus && findWindow(queue->focus) ? queue->focus : queue->active;
+    HWND target = queue->input.focus && findWindow(queue->input.focus) ? queue->input.focus : queue->input.active;
     if (!target)
         return;
     const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(mouseKeyState(s.asyncKeys)), static_cast<WORD>(static_cast<SHORT>(delta)));
@@ -345,39 +345,41 @@ struct TakenEvent {
 // Lock held. Events for windows that are gone are dropped on the way.
 void dropEventsOfGoneWindows(ThreadQueue& queue)
 {
-    queue.input.erase(std::remove_if(queue.input.begin(), queue.input.end(),
-                          [](const InputEvent& e) {
+    queue.rawInput.erase(std::remove_if(queue.rawInput.begin(), queue.rawInput.end(),
+                          [](const InputEvent& e) REQUIRES(system().lock) {
                               return !isKeyboardMessage(e.message.message) && !findWindow(e.target);
                           }),
-        queue.input.end());
+        queue.rawInput.end());
 }
 
 // Lock held. Takes out the first event whose message the filter accepts,
 // for the window it goes to now (a mouse event in either of its forms).
 bool takeFirstAccepted(ThreadQueue& queue, HWND filter, UINT filterMin, UINT filterMax, TakenEvent& taken)
 {
-    const auto found = std::find_if(queue.input.begin(), queue.input.end(), [&](const InputEvent& e) {
-        UINT m = e.message.message;
-        if (isKeyboardMessage(m)) {
-            HWND target = keyboardTarget(queue, m);
-            return filterAccepts(target, m, filter, filterMin, filterMax);
-        }
-        return findWindow(e.target)
-            && (filterAccepts(e.target, m, filter, filterMin, filterMax)
-                || (hasNonClientForm(m) && filterAccepts(e.target, m - nonClientOffset, filter, filterMin, filterMax)));
-    });
-    if (found == queue.input.end())
+    const auto found
+        = std::find_if(queue.rawInput.begin(), queue.rawInput.end(), [&](const InputEvent& e) REQUIRES(system().lock) {
+              UINT m = e.message.message;
+              if (isKeyboardMessage(m)) {
+                  HWND target = keyboardTarget(queue, m);
+                  return filterAccepts(target, m, filter, filterMin, filterMax);
+              }
+              return findWindow(e.target)
+                  && (filterAccepts(e.target, m, filter, filterMin, filterMax)
+                      || (hasNonClientForm(m)
+                          && filterAccepts(e.target, m - nonClientOffset, filter, filterMin, filterMax)));
+          });
+    if (found == queue.rawInput.end())
         return false;
     taken.event = *found;
-    taken.position = static_cast<std::size_t>(found - queue.input.begin());
-    queue.input.erase(found);
+    taken.position = static_cast<std::size_t>(found - queue.rawInput.begin());
+    queue.rawInput.erase(found);
     return true;
 }
 
 // Lock held. The keyboard path: the event goes to the focus of the moment
 // it is read (keyboardTarget); reading it sets the thread's key state and
 // whether Alt (or F10) went down alone, whose release opens the menu bar.
-void routeKey(ThreadQueue& queue, const TakenEvent& taken, MSG& out, bool remove)
+void routeKey(ThreadQueue& queue, const TakenEvent& taken, MSG& out, bool remove) REQUIRES(system().lock)
 {
     const InputEvent& event = taken.event;
     UINT message = event.message.message;
@@ -386,19 +388,19 @@ void routeKey(ThreadQueue& queue, const TakenEvent& taken, MSG& out, bool remove
     out.hwnd = window;
     out.message = message;
     if (!remove) {
-        queue.input.insert(queue.input.begin() + static_cast<std::ptrdiff_t>(taken.position), event);
+        queue.rawInput.insert(queue.rawInput.begin() + static_cast<std::ptrdiff_t>(taken.position), event);
         return;
     }
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     if (message != WM_CHAR && message != WM_SYSCHAR)
-        updateKeys(queue.keys, event.key ? event.key : static_cast<UINT>(event.message.wParam), down);
+        updateKeys(queue.input.keys, event.key ? event.key : static_cast<UINT>(event.message.wParam), down);
     if (down) {
         const WPARAM key = event.message.wParam;
         const bool repeat = event.message.lParam & (1 << 30);
         if (key == VK_MENU || key == VK_F10)
-            queue.menuKeyAlone = queue.menuKeyAlone || !repeat;
+            queue.input.menuKeyAlone = queue.input.menuKeyAlone || !repeat;
         else
-            queue.menuKeyAlone = false;
+            queue.input.menuKeyAlone = false;
     }
     queue.messageTime = out.time;
     queue.messagePos = out.pt;
@@ -422,8 +424,8 @@ MouseTarget hitTest(const InputEvent& event)
     const POINT point = event.message.pt;
     bool disabled;
     {
-        std::lock_guard guard(system().lock);
-        target.captured = currentQueue().capture == target.window;
+        core::LockGuard guard(system().lock);
+        target.captured = currentQueue().input.capture == target.window;
         const Window* w = findWindow(target.window);
         disabled = w && (w->style & WS_DISABLED);
     }
@@ -439,7 +441,7 @@ MouseTarget hitTest(const InputEvent& event)
         // On to the window beneath: a sibling lower in the z-order (the
         // buttons a group box frames) or else the parent.
         transparent.push_back(target.window);
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         Window* beneath = findWindow(windowUnderPoint(point, transparent));
         if (!beneath || !ownedByCurrentThread(*beneath)) {
             target.hit = HTNOWHERE;
@@ -453,8 +455,8 @@ MouseTarget hitTest(const InputEvent& event)
 // No lock held. A peeked mouse event goes back to its place.
 void putBack(const TakenEvent& taken)
 {
-    std::lock_guard guard(system().lock);
-    auto& input = currentQueue().input;
+    core::LockGuard guard(system().lock);
+    auto& input = currentQueue().rawInput;
     input.insert(input.begin() + static_cast<std::ptrdiff_t>(std::min(taken.position, input.size())), taken.event);
 }
 
@@ -492,19 +494,19 @@ bool detectDoubleClick(ThreadQueue& queue, HWND window, const Window& w, const I
     bool client)
 {
     const POINT point = event.message.pt;
-    const int dx = std::abs(point.x - queue.lastDownPoint.x);
-    const int dy = std::abs(point.y - queue.lastDownPoint.y);
-    const bool twice = queue.lastDownMessage == message && queue.lastDownWindow == window
-        && event.message.time - queue.lastDownTime <= GetDoubleClickTime()
+    const int dx = std::abs(point.x - queue.input.lastDownPoint.x);
+    const int dy = std::abs(point.y - queue.input.lastDownPoint.y);
+    const bool twice = queue.input.lastDownMessage == message && queue.input.lastDownWindow == window
+        && event.message.time - queue.input.lastDownTime <= GetDoubleClickTime()
         && dx <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 && dy <= GetSystemMetrics(SM_CYDOUBLECLK) / 2
-        && !queue.lastWasDoubleClick;
+        && !queue.input.lastWasDoubleClick;
     const bool classWants = !client || (w.windowClass->style & CS_DBLCLKS);
-    queue.lastWasDoubleClick = twice && classWants;
-    queue.lastDownMessage = message;
-    queue.lastDownWindow = window;
-    queue.lastDownTime = event.message.time;
-    queue.lastDownPoint = point;
-    return queue.lastWasDoubleClick;
+    queue.input.lastWasDoubleClick = twice && classWants;
+    queue.input.lastDownMessage = message;
+    queue.input.lastDownWindow = window;
+    queue.input.lastDownTime = event.message.time;
+    queue.input.lastDownPoint = point;
+    return queue.input.lastWasDoubleClick;
 }
 
 enum class Reading { Taken, Nothing, Again };
@@ -518,7 +520,7 @@ Reading mouseMessage(const TakenEvent& taken, const MouseTarget& target, HWND fi
     const InputEvent& event = taken.event;
     const UINT message = event.message.message;
     const POINT point = event.message.pt;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     ThreadQueue& queue = currentQueue();
     Window* w = findWindow(target.window);
     if (!w)
@@ -529,7 +531,7 @@ Reading mouseMessage(const TakenEvent& taken, const MouseTarget& target, HWND fi
     const POINT origin = client ? clientOrigin(w) : POINT {};
     const LPARAM lParam = MAKELPARAM(static_cast<WORD>(point.x - origin.x), static_cast<WORD>(point.y - origin.y));
     if (remove && isButtonDown(message)) {
-        queue.menuKeyAlone = false;
+        queue.input.menuKeyAlone = false;
         if (detectDoubleClick(queue, target.window, *w, event, message, client))
             final += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
     }
@@ -540,9 +542,9 @@ Reading mouseMessage(const TakenEvent& taken, const MouseTarget& target, HWND fi
         queue.messageTime = out.time;
         queue.messagePos = point;
         // The buttons' state as of this message.
-        updateKeys(queue.keys, VK_LBUTTON, event.message.wParam & MK_LBUTTON);
-        updateKeys(queue.keys, VK_RBUTTON, event.message.wParam & MK_RBUTTON);
-        updateKeys(queue.keys, VK_MBUTTON, event.message.wParam & MK_MBUTTON);
+        updateKeys(queue.input.keys, VK_LBUTTON, event.message.wParam & MK_LBUTTON);
+        updateKeys(queue.input.keys, VK_RBUTTON, event.message.wParam & MK_RBUTTON);
+        updateKeys(queue.input.keys, VK_MBUTTON, event.message.wParam & MK_MBUTTON);
     }
     return Reading::Taken;
 }
@@ -557,7 +559,7 @@ bool takeInput(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remov
     for (;;) {
         TakenEvent taken;
         {
-            std::lock_guard guard(system().lock);
+            core::LockGuard guard(system().lock);
             ThreadQueue& queue = currentQueue();
             dropEventsOfGoneWindows(queue);
             if (!takeFirstAccepted(queue, filter, filterMin, filterMax, taken))
@@ -599,8 +601,8 @@ BOOL WINAPI TranslateMessage(const MSG* message)
     case WM_SYSKEYDOWN: {
         int character;
         {
-            std::lock_guard guard(system().lock);
-            character = characterFor(static_cast<UINT>(message->wParam), currentQueue().keys);
+            core::LockGuard guard(system().lock);
+            character = characterFor(static_cast<UINT>(message->wParam), currentQueue().input.keys);
         }
         if (character >= 0)
             PostMessageA(message->hwnd, message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR,
@@ -615,14 +617,14 @@ BOOL WINAPI TranslateMessage(const MSG* message)
 
 SHORT WINAPI GetKeyState(int virtualKey)
 {
-    std::lock_guard guard(system().lock);
-    const BYTE state = currentQueue().keys[static_cast<BYTE>(virtualKey)];
+    core::LockGuard guard(system().lock);
+    const BYTE state = currentQueue().input.keys[static_cast<BYTE>(virtualKey)];
     return static_cast<SHORT>(((state & 0x80) ? 0xFF80 : 0) | (state & 1));
 }
 
 SHORT WINAPI GetAsyncKeyState(int virtualKey)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return static_cast<SHORT>((system().asyncKeys[static_cast<BYTE>(virtualKey)] & 0x80) ? 0x8000 : 0);
 }
 
@@ -632,8 +634,8 @@ BOOL WINAPI GetKeyboardState(LPBYTE state)
         SetLastError(ERROR_NOACCESS);
         return FALSE;
     }
-    std::lock_guard guard(system().lock);
-    const auto& keys = currentQueue().keys;
+    core::LockGuard guard(system().lock);
+    const auto& keys = currentQueue().input.keys;
     std::copy(keys.begin(), keys.end(), state);
     return TRUE;
 }
@@ -644,8 +646,8 @@ BOOL WINAPI SetKeyboardState(LPBYTE state)
         SetLastError(ERROR_NOACCESS);
         return FALSE;
     }
-    std::lock_guard guard(system().lock);
-    auto& keys = currentQueue().keys;
+    core::LockGuard guard(system().lock);
+    auto& keys = currentQueue().input.keys;
     std::copy(state, state + keys.size(), keys.begin());
     return TRUE;
 }
@@ -695,10 +697,10 @@ HWND WINAPI SetCapture(HWND window)
         if (!w)
             return nullptr;
         ThreadQueue& queue = currentQueue();
-        previous = queue.capture;
+        previous = queue.input.capture;
         if (previous == window)
             return previous;
-        queue.capture = window;
+        queue.input.capture = window;
     }
     if (previous && IsWindow(previous))
         SendMessageA(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
@@ -709,10 +711,10 @@ BOOL WINAPI ReleaseCapture(void)
 {
     HWND previous;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         ThreadQueue& queue = currentQueue();
-        previous = queue.capture;
-        queue.capture = nullptr;
+        previous = queue.input.capture;
+        queue.input.capture = nullptr;
     }
     if (previous && IsWindow(previous))
         SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
@@ -721,8 +723,8 @@ BOOL WINAPI ReleaseCapture(void)
 
 HWND WINAPI GetCapture(void)
 {
-    std::lock_guard guard(system().lock);
-    return currentQueue().capture;
+    core::LockGuard guard(system().lock);
+    return currentQueue().input.capture;
 }
 
 BOOL WINAPI GetCursorPos(LPPOINT point)
@@ -731,7 +733,7 @@ BOOL WINAPI GetCursorPos(LPPOINT point)
         SetLastError(ERROR_NOACCESS);
         return FALSE;
     }
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     *point = system().cursor;
     return TRUE;
 }
@@ -751,7 +753,7 @@ UINT WINAPI GetDoubleClickTime(void)
 
 BOOL WINAPI MessageBeep(UINT)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     ++system().beeps;
     return TRUE;
 }

@@ -98,7 +98,7 @@ std::vector<RECT> barRects(HWND window, const std::vector<Item>& items)
 {
     RECT bar {};
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         const Window* w = findWindow(window);
         if (!w || !w->menu)
             return {};

@@ -51,9 +51,9 @@ std::vector<HWND>& menuBarMarks()
 }
 
 // Keeps the marks bounded by the live windows.
-void dropStaleMarks()
+void dropStaleMarks() REQUIRES(system().lock)
 {
-    std::erase_if(menuBarMarks(), [](HWND marked) { return !findWindow(marked); });
+    std::erase_if(menuBarMarks(), [](HWND marked) REQUIRES(system().lock) { return !findWindow(marked); });
 }
 
 Menu* findMenu(HMENU handle)
@@ -71,13 +71,14 @@ Menu* menuOrError(HMENU handle)
 
 // The system lock, held for as long as this lives, and the live menu a call
 // names: false (with the error set) when there is none.
-class LockedMenu {
+class SCOPED_CAPABILITY LockedMenu {
 public:
-    explicit LockedMenu(HMENU handle)
+    explicit LockedMenu(HMENU handle) ACQUIRE(system().lock)
         : m_lock(system().lock)
         , m_menu(menuOrError(handle))
     {
     }
+    ~LockedMenu() RELEASE() = default;
     LockedMenu(const LockedMenu&) = delete;
     LockedMenu& operator=(const LockedMenu&) = delete;
     operator Menu*() const { return m_menu; }
@@ -332,14 +333,14 @@ bool menuHasCommand(HMENU menu, UINT command, HMENU& popup, int& position)
     return true;
 }
 
-void markMenuBar(HWND window)
+void markMenuBar(HWND window) REQUIRES(system().lock)
 {
     dropStaleMarks();
     if (std::find(menuBarMarks().begin(), menuBarMarks().end(), window) == menuBarMarks().end())
         menuBarMarks().push_back(window);
 }
 
-bool takeMenuBarMark(HWND window, bool clear)
+bool takeMenuBarMark(HWND window, bool clear) REQUIRES(system().lock)
 {
     dropStaleMarks();
     auto& marks = menuBarMarks();
@@ -362,7 +363,7 @@ namespace winapi::host {
 
 bool menuBarMarked(HWND window)
 {
-    std::lock_guard guard(user::system().lock);
+    core::LockGuard guard(user::system().lock);
     return user::takeMenuBarMark(window, false);
 }
 
@@ -376,7 +377,7 @@ HMENU WINAPI CreateMenu(void)
 {
     if (winapi::injectedFailure("CreateMenu"))
         return nullptr;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return newMenu(false);
 }
 
@@ -384,7 +385,7 @@ HMENU WINAPI CreatePopupMenu(void)
 {
     if (winapi::injectedFailure("CreatePopupMenu"))
         return nullptr;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return newMenu(true);
 }
 
@@ -400,7 +401,7 @@ BOOL WINAPI DestroyMenu(HMENU menu)
 
 BOOL WINAPI IsMenu(HMENU menu)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return findMenu(menu) ? TRUE : FALSE;
 }
 
@@ -421,7 +422,7 @@ HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR name)
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return menuFromTemplate(*parsed);
 }
 
@@ -441,7 +442,7 @@ HMENU WINAPI LoadMenuIndirectA(const MENUTEMPLATEA* menuTemplate)
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return menuFromTemplate(*parsed);
 }
 
@@ -597,7 +598,7 @@ BOOL WINAPI GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMI
 {
     if (!acceptInfo("GetMenuItemInfoA", info))
         return FALSE;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const Location at = locateItem(menu, item, byPosition);
     if (!at.menu)
         return FALSE;
@@ -641,7 +642,7 @@ BOOL WINAPI SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEM
 {
     if (!acceptInfo("SetMenuItemInfoA", info))
         return FALSE;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const Location at = locateItem(menu, item, byPosition);
     if (!at.menu)
         return FALSE;

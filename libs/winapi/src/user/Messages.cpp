@@ -23,7 +23,7 @@ void handleSent(const std::shared_ptr<SentItem>& item)
 {
     ThreadQueue* me;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         me = &currentQueue();
         me->handling.push_back(item);
     }
@@ -82,7 +82,7 @@ bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_pt
     return true;
 }
 
-std::shared_ptr<ThreadQueue> foreignQueue(const Window* w)
+std::shared_ptr<ThreadQueue> foreignQueue(const Window* w) REQUIRES(system().lock)
 {
     if (!w || ownedByCurrentThread(*w))
         return nullptr;
@@ -99,7 +99,7 @@ std::shared_ptr<SentItem> sentItem(HWND window, UINT message, WPARAM wParam, LPA
     return item;
 }
 
-BOOL post(ThreadQueue& queue, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+BOOL post(ThreadQueue& queue, HWND window, UINT message, WPARAM wParam, LPARAM lParam) REQUIRES(system().lock)
 {
     if (queue.posted.size() >= maxPosted) {
         SetLastError(ERROR_NOT_ENOUGH_QUOTA);
@@ -113,6 +113,7 @@ BOOL post(ThreadQueue& queue, HWND window, UINT message, WPARAM wParam, LPARAM l
 // The first timer that has come due and passes the filter, as WM_TIMER;
 // taking it starts its next interval (missed intervals are not made up).
 bool dueTimer(ThreadQueue& queue, MSG& message, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+    REQUIRES(system().lock)
 {
     const auto now = std::chrono::steady_clock::now();
     for (Timer& timer : queue.timers) {
@@ -224,7 +225,7 @@ LRESULT deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     std::shared_ptr<Window> keep;
     WNDPROC procedure;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         keep = sharedWindow(window);
         if (!keep)
             return 0;
@@ -237,7 +238,7 @@ std::optional<LRESULT> forwardToOwner(HWND window, const std::function<LRESULT()
 {
     std::shared_ptr<ThreadQueue> target;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         target = foreignQueue(findWindow(window));
         if (!target)
             return std::nullopt;
@@ -255,7 +256,7 @@ bool serveSentMessages()
     for (;;) {
         std::shared_ptr<SentItem> item;
         {
-            std::lock_guard guard(system().lock);
+            core::LockGuard guard(system().lock);
             ThreadQueue& queue = currentQueue();
             if (queue.incoming.empty())
                 return served;
@@ -345,7 +346,7 @@ BOOL WINAPI WaitMessage(void)
     for (;;) {
         serveSentMessages();
         {
-            std::lock_guard guard(system().lock);
+            core::LockGuard guard(system().lock);
             ThreadQueue& queue = currentQueue();
             if (queue.arrivals != queue.seenArrivals) {
                 queue.seenArrivals = queue.arrivals;
@@ -364,7 +365,7 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 {
     if (winapi::injectedFailure("PostMessageA"))
         return FALSE;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     if (!window)
         return post(currentQueue(), nullptr, message, wParam, lParam);
     if (window == HWND_BROADCAST) {
@@ -384,7 +385,7 @@ BOOL WINAPI PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPAR
 {
     if (winapi::injectedFailure("PostThreadMessageA"))
         return FALSE;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     ThreadQueue* queue = threadId == GetCurrentThreadId() ? &currentQueue() : queueOfThread(threadId);
     if (!queue) {
         SetLastError(ERROR_INVALID_THREAD_ID);
@@ -395,7 +396,7 @@ BOOL WINAPI PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPAR
 
 void WINAPI PostQuitMessage(int exitCode)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     ThreadQueue& queue = currentQueue();
     queue.quit = true;
     queue.quitCode = exitCode;
@@ -476,14 +477,14 @@ BOOL WINAPI SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 BOOL WINAPI InSendMessage(void)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const auto& handling = currentQueue().handling;
     return !handling.empty() && handling.back()->sender ? TRUE : FALSE;
 }
 
 DWORD WINAPI InSendMessageEx(LPVOID)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const auto& handling = currentQueue().handling;
     if (handling.empty())
         return ISMEX_NOSEND;
@@ -493,7 +494,7 @@ DWORD WINAPI InSendMessageEx(LPVOID)
 
 BOOL WINAPI ReplyMessage(LRESULT result)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const auto& handling = currentQueue().handling;
     if (handling.empty() || handling.back()->done || !handling.back()->sender)
         return FALSE;
@@ -532,27 +533,27 @@ LRESULT WINAPI DispatchMessageA(const MSG* message)
 
 LONG WINAPI GetMessageTime(void)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return static_cast<LONG>(currentQueue().messageTime);
 }
 
 DWORD WINAPI GetMessagePos(void)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const POINT p = currentQueue().messagePos;
     return static_cast<DWORD>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
 }
 
 DWORD WINAPI GetQueueStatus(UINT flags)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const ThreadQueue& queue = currentQueue();
     UINT bits = 0;
     if (!queue.posted.empty() || queue.quit)
         bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     if (!queue.incoming.empty())
         bits |= QS_SENDMESSAGE;
-    for (const InputEvent& event : queue.input) {
+    for (const InputEvent& event : queue.rawInput) {
         const UINT m = event.message.message;
         bits |= (m >= WM_KEYFIRST && m <= WM_KEYLAST) ? QS_KEY : m == WM_MOUSEMOVE ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
     }
@@ -569,7 +570,7 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proced
 {
     if (winapi::injectedFailure("SetTimer"))
         return 0;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     if (window) {
         if (!windowOrError(window, Reach::OwnThread))
             return 0;
@@ -606,7 +607,7 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proced
 
 BOOL WINAPI KillTimer(HWND window, UINT_PTR id)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     auto& timers = currentQueue().timers;
     const auto found = std::find_if(timers.begin(), timers.end(),
         [&](const Timer& t) { return t.message == WM_TIMER && t.window == window && t.id == id; });

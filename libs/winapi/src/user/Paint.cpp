@@ -25,7 +25,7 @@ bool needsPaint(const Window* w)
     return !isEmpty(w->update) || w->frameUpdate || w->internalPaint;
 }
 
-Window* paintCandidate(Window* w, const ThreadQueue& queue, HWND filter)
+Window* paintCandidate(Window* w, const ThreadQueue& queue, HWND filter) REQUIRES(system().lock)
 {
     if (!(w->style & WS_VISIBLE) && !isDesktop(w))
         return nullptr;
@@ -43,7 +43,7 @@ void updateNow(HWND window, bool children)
     bool pending;
     std::vector<HWND> kids;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         Window* w = findWindow(window);
         if (!w)
             return;
@@ -73,7 +73,7 @@ void eraseNow(HWND window)
     bool erase;
     RECT area;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         Window* w = findWindow(window);
         if (!w)
             return;
@@ -165,7 +165,7 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase)
 {
     if (winapi::injectedFailure("InvalidateRect"))
         return FALSE;
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     if (!window) {
         // Every window on the screen.
         for (Window* top : system().desktop->children) {

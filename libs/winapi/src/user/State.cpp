@@ -100,7 +100,7 @@ constexpr std::uint32_t tokenMark = 0xFFFF0000u;
 // The calling thread's queue, made on first use. Used without copying the
 // pointer: other threads hold copies of it, and every copy made or dropped
 // here would pull the shared count over from their processors.
-const std::shared_ptr<ThreadQueue>& ownQueue()
+const std::shared_ptr<ThreadQueue>& ownQueue() REQUIRES(system().lock)
 {
     if (!holder.queue) {
         holder.queue = std::make_shared<ThreadQueue>();
@@ -133,8 +133,9 @@ void destroyThreadWindows()
 {
     std::vector<HWND> mine;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         system().windows.forEach([&](std::uint32_t handle, const WindowEntry& entry) {
+            system().lock.assertHeld();
             const Window& window = *entry.window;
             if (window.queue == holder.queue && !isChildWindow(window))
                 mine.push_back(toHwnd(handle));
@@ -144,7 +145,7 @@ void destroyThreadWindows()
         DestroyWindow(window);
     {
         // Children of other threads' windows that this thread created.
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         mine.clear();
         system().windows.forEach([&](std::uint32_t handle, const WindowEntry& entry) {
             if (entry.window->queue == holder.queue)
@@ -154,7 +155,7 @@ void destroyThreadWindows()
     for (HWND window : mine)
         DestroyWindow(window);
 
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     ThreadQueue& queue = *holder.queue;
     queue.alive = false;
     for (const auto& item : queue.incoming) {
@@ -173,7 +174,7 @@ bool awaitOtherThreadsEnded(std::chrono::steady_clock::time_point deadline)
 {
     const DWORD caller = GetCurrentThreadId();
     core::UniqueLock guard(system().lock);
-    return system().queueEnded.wait_until(guard, deadline, [caller] {
+    return system().queueEnded.wait_until(guard, deadline, [caller]() REQUIRES(system().lock) {
         const auto& queues = system().queues;
         return std::all_of(queues.begin(), queues.end(), [caller](const auto& queue) {
             return queue->threadId == caller;
@@ -392,23 +393,23 @@ void forgetWindowInQueues(HWND window)
 {
     System& s = system();
     for (const auto& queue : s.queues) {
-        if (queue->active == window)
-            queue->active = nullptr;
-        if (queue->focus == window)
-            queue->focus = nullptr;
-        if (queue->capture == window)
-            queue->capture = nullptr;
-        if (queue->caret.owner == window)
-            queue->caret = Caret {};
-        if (queue->lastDownWindow == window)
-            queue->lastDownWindow = nullptr;
+        if (queue->input.active == window)
+            queue->input.active = nullptr;
+        if (queue->input.focus == window)
+            queue->input.focus = nullptr;
+        if (queue->input.capture == window)
+            queue->input.capture = nullptr;
+        if (queue->input.caret.owner == window)
+            queue->input.caret = Caret {};
+        if (queue->input.lastDownWindow == window)
+            queue->input.lastDownWindow = nullptr;
         auto& posted = queue->posted;
         posted.erase(std::remove_if(posted.begin(), posted.end(), [&](const MSG& m) { return m.hwnd == window; }),
             posted.end());
         auto& timers = queue->timers;
         timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window; }),
             timers.end());
-        auto& input = queue->input;
+        auto& input = queue->rawInput;
         input.erase(std::remove_if(input.begin(), input.end(), [&](const InputEvent& e) { return e.target == window; }),
             input.end());
     }

@@ -1,8 +1,10 @@
 // The window system's shared state: window classes, windows and their tree,
 // one message queue per thread, and the one lock that guards all of it.
-// Every function here that takes no lock expects the caller to hold
-// `system().lock`; nothing may hold it while a window procedure, dialog
-// procedure or other callback of user code runs.
+// The functions here say whether they expect the caller to hold
+// `system().lock` (REQUIRES) or not (EXCLUDES), which Clang checks; its
+// place among the layer's locks is in core/Locks.h. Nothing may hold it
+// while a window procedure, dialog procedure or other callback of user
+// code runs.
 #pragma once
 
 #include "core/HandleTable.h"
@@ -31,6 +33,10 @@ class Pixmap;
 }
 
 namespace winapi::user {
+
+// So that the calls outside this namespace (using it) name the locks as
+// the layer's own code does.
+namespace core = winapi::core;
 
 struct DialogState;
 struct ThreadQueue;
@@ -171,12 +177,35 @@ struct Caret {
     bool shown { false }; // its pixels are inverted on the window's surface now
 };
 
+// What a thread's input has come to: the windows that keyboard and mouse
+// input reach, the caret, the keys as the thread has read them, and what
+// earlier input leaves for the next (a double click, a menu key).
+struct InputState {
+    HWND active { nullptr };
+    HWND focus { nullptr };
+    HWND capture { nullptr };
+    Caret caret;
+    bool caretHiddenForPaint { false };
+    std::array<BYTE, 256> keys {};
+    // The last button press, for double clicks.
+    UINT lastDownMessage { 0 };
+    HWND lastDownWindow { nullptr };
+    DWORD lastDownTime { 0 };
+    POINT lastDownPoint {};
+    bool lastWasDoubleClick { false };
+    // Alt (or F10) went down and nothing else since: its release opens the menu bar.
+    bool menuKeyAlone { false };
+};
+
+// A thread's message queue: messages sent to it and posted to it, raw
+// input not yet read, timers, the quit request; and the thread's input
+// state beside it.
 struct ThreadQueue {
     DWORD threadId { 0 };
     Wake wake;
     std::deque<std::shared_ptr<SentItem>> incoming;
     std::deque<MSG> posted;
-    std::deque<InputEvent> input;
+    std::deque<InputEvent> rawInput;
     std::vector<Timer> timers;
     bool quit { false };
     int quitCode { 0 };
@@ -190,25 +219,12 @@ struct ThreadQueue {
         ++arrivals;
         wake.notify();
     }
-    HWND active { nullptr };
-    HWND focus { nullptr };
-    HWND capture { nullptr };
-    Caret caret;
-    bool caretHiddenForPaint { false };
     int painting { 0 }; // BeginPaint calls without their EndPaint yet
-    std::array<BYTE, 256> keys {};
     DWORD messageTime { 0 };
     POINT messagePos {};
     std::vector<std::shared_ptr<SentItem>> handling; // inter-thread sends being answered
     bool alive { true };
-    // The last button press, for double clicks.
-    UINT lastDownMessage { 0 };
-    HWND lastDownWindow { nullptr };
-    DWORD lastDownTime { 0 };
-    POINT lastDownPoint {};
-    bool lastWasDoubleClick { false };
-    // Alt (or F10) went down and nothing else since: its release opens the menu bar.
-    bool menuKeyAlone { false };
+    InputState input;
 };
 
 struct WindowEntry {
@@ -219,32 +235,32 @@ struct System {
     System();
 
     core::Mutex lock { core::LockRank::WindowSystem };
-    HandleTable<WindowEntry> windows { HandleKind::Window };
-    std::vector<std::shared_ptr<WindowClass>> classes; // the application's first, then the system's
-    std::vector<std::shared_ptr<ThreadQueue>> queues;
+    HandleTable<WindowEntry> windows GUARDED_BY(lock) { HandleKind::Window };
+    std::vector<std::shared_ptr<WindowClass>> classes GUARDED_BY(lock); // the application's first, then the system's
+    std::vector<std::shared_ptr<ThreadQueue>> queues GUARDED_BY(lock);
     std::condition_variable_any queueEnded; // a thread's queue left `queues`
-    std::shared_ptr<Window> desktop;
-    HWND foreground { nullptr };
-    std::array<BYTE, 256> asyncKeys {};
-    POINT cursor {};
-    ATOM nextAtom { 0xC000 };
-    std::vector<std::pair<std::string, UINT>> registeredMessages;
-    std::vector<const void*> procedureTokens;
-    unsigned beeps { 0 };
-    UINT caretBlinkTime { 530 }; // INFINITE: the caret does not blink
+    std::shared_ptr<Window> desktop GUARDED_BY(lock);
+    HWND foreground GUARDED_BY(lock) { nullptr };
+    std::array<BYTE, 256> asyncKeys GUARDED_BY(lock) {};
+    POINT cursor GUARDED_BY(lock) {};
+    ATOM nextAtom GUARDED_BY(lock) { 0xC000 };
+    std::vector<std::pair<std::string, UINT>> registeredMessages GUARDED_BY(lock);
+    std::vector<const void*> procedureTokens GUARDED_BY(lock);
+    unsigned beeps GUARDED_BY(lock) { 0 };
+    UINT caretBlinkTime GUARDED_BY(lock) { 530 }; // INFINITE: the caret does not blink
 };
 
 System& system();
 
 // ---- Lookups (lock held) ----------------------------------------------
-Window* findWindow(HWND handle);            // live windows only, the desktop included
-std::shared_ptr<Window> sharedWindow(HWND handle);
+Window* findWindow(HWND handle) REQUIRES(system().lock); // live windows only, the desktop included
+std::shared_ptr<Window> sharedWindow(HWND handle) REQUIRES(system().lock);
 inline bool isDesktop(const Window* window) { return window && !window->queue; }
-ThreadQueue& currentQueue();                // created on first use
-std::shared_ptr<ThreadQueue> currentQueuePointer();
-ThreadQueue* queueOfThread(DWORD threadId);
-bool ownedByCurrentThread(const Window& window);
-std::shared_ptr<WindowClass> findClass(LPCSTR nameOrAtom);
+ThreadQueue& currentQueue() REQUIRES(system().lock); // created on first use
+std::shared_ptr<ThreadQueue> currentQueuePointer() REQUIRES(system().lock);
+ThreadQueue* queueOfThread(DWORD threadId) REQUIRES(system().lock);
+bool ownedByCurrentThread(const Window& window) REQUIRES(system().lock);
+std::shared_ptr<WindowClass> findClass(LPCSTR nameOrAtom) REQUIRES(system().lock);
 
 // ---- Reaching a live window --------------------------------------------
 // What a call takes for its window, beyond the handle of a live one.
@@ -258,16 +274,17 @@ enum class Reach {
 };
 // Lock held. The live window a call names, or null with the thread's last
 // error saying why (ERROR_INVALID_WINDOW_HANDLE when there is none).
-Window* windowOrError(HWND handle, Reach reach = Reach::Any);
+Window* windowOrError(HWND handle, Reach reach = Reach::Any) REQUIRES(system().lock);
 // No lock held. Whether the handle names a live window, with the error set
 // when not; for calls that go on without the lock.
-bool checkWindow(HWND handle);
+bool checkWindow(HWND handle) EXCLUDES(system().lock);
 
 // The system lock, held for as long as this lives, and the live window a
 // call names: false (with the error set) when there is none.
-class LockedWindow {
+class SCOPED_CAPABILITY LockedWindow {
 public:
-    explicit LockedWindow(HWND handle, Reach reach = Reach::Any);
+    explicit LockedWindow(HWND handle, Reach reach = Reach::Any) ACQUIRE(system().lock);
+    ~LockedWindow() RELEASE() = default;
     LockedWindow(const LockedWindow&) = delete;
     LockedWindow& operator=(const LockedWindow&) = delete;
     operator Window*() const { return m_window; }
@@ -281,85 +298,86 @@ private:
 };
 
 // ---- Tree and geometry (lock held) ------------------------------------
-bool isChildWindow(const Window& window); // WS_CHILD and a real parent
-Window* topLevelOf(Window* window);       // the window itself for top-level windows
-bool isDescendant(const Window* ancestor, const Window* window);
-bool visibleOnScreen(const Window* window); // WS_VISIBLE up to the desktop
-POINT clientOrigin(const Window* window);   // screen position of the client area's corner
-RECT screenRect(const Window* window);
-RECT screenClient(const Window* window);
-void unlink(Window* window);
-void linkChild(Window* parent, Window* child, HWND insertAfter);
+bool isChildWindow(const Window& window) REQUIRES(system().lock); // WS_CHILD and a real parent
+Window* topLevelOf(Window* window) REQUIRES(system().lock); // the window itself for top-level windows
+bool isDescendant(const Window* ancestor, const Window* window) REQUIRES(system().lock);
+bool visibleOnScreen(const Window* window) REQUIRES(system().lock); // WS_VISIBLE up to the desktop
+POINT clientOrigin(const Window* window) REQUIRES(system().lock); // screen position of the client area's corner
+RECT screenRect(const Window* window) REQUIRES(system().lock);
+RECT screenClient(const Window* window) REQUIRES(system().lock);
+void unlink(Window* window) REQUIRES(system().lock);
+void linkChild(Window* parent, Window* child, HWND insertAfter) REQUIRES(system().lock);
 
 // ---- Procedures --------------------------------------------------------
 // The 32-bit value of a procedure for GetWindowLongA and friends. Where a
 // code address does not fit in 32 bits, it is given out as a token that
 // the Set calls and CallWindowProcA take back.
-LONG procedureToLong(const void* procedure);
-const void* procedureFromLong(LONG value);
+LONG procedureToLong(const void* procedure) REQUIRES(system().lock);
+const void* procedureFromLong(LONG value) REQUIRES(system().lock);
 
 // ---- Geometry ----------------------------------------------------------
 // SetWindowPos on the calling thread, which owns the window; no lock held.
-BOOL setWindowPosition(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL setWindowPosition(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) EXCLUDES(system().lock);
 // WM_GETMINMAXINFO, asked with the screen's tracking limits, and a size
 // kept within the limits the window answers; no lock held.
-SIZE trackingSize(HWND window, SIZE size);
+SIZE trackingSize(HWND window, SIZE size) EXCLUDES(system().lock);
 // The window that a click at a screen point reaches, looking through the
 // windows in `passed`; lock held.
-HWND windowUnderPoint(POINT screenPoint, std::span<const HWND> passed = {});
+HWND windowUnderPoint(POINT screenPoint, std::span<const HWND> passed = {}) REQUIRES(system().lock);
 
 // ---- Messages (no lock held) ------------------------------------------
 // Delivers a message to a window of the calling thread; 0 when it is gone.
-LRESULT deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) EXCLUDES(system().lock);
 // When the window belongs to another thread, carries `call` out there and
 // returns its result; nothing when the window is the calling thread's or
 // no window at all, so that the caller goes on itself.
-std::optional<LRESULT> forwardToOwner(HWND window, const std::function<LRESULT()>& call);
+std::optional<LRESULT> forwardToOwner(HWND window, const std::function<LRESULT()>& call) EXCLUDES(system().lock);
 // Serves the messages sent to the calling thread; false when there were none.
-bool serveSentMessages();
+bool serveSentMessages() EXCLUDES(system().lock);
 // The next message for a modal loop of the layer (a dialog box, a message
 // box): as GetMessageA, with WM_ENTERIDLE sent to `idleOwner` (when not
 // null) whenever the queue runs dry.
-bool nextModalMessage(MSG& message, HWND dialog, HWND idleOwner, WPARAM idleSource);
+bool nextModalMessage(MSG& message, HWND dialog, HWND idleOwner, WPARAM idleSource) EXCLUDES(system().lock);
 // The calling thread's idle handler (set by the host for tests): run
 // whenever the thread is about to wait for a message.
 void setIdleHandler(std::function<void()> handler);
-void runIdleHandler();
+void runIdleHandler() EXCLUDES(system().lock);
 
 // ---- Surfaces (lock held) ---------------------------------------------
 // Gives a top-level window (or the desktop) a surface of its window
 // rectangle's size, keeping what overlaps of the old one; a child keeps none.
-void fitSurface(Window* window);
+void fitSurface(Window* window) REQUIRES(system().lock);
 
 // ---- Painting (lock held) ---------------------------------------------
-void invalidate(Window* window, const RECT* clientArea, bool erase, bool children);
-void validate(Window* window, const RECT* clientArea);
+void invalidate(Window* window, const RECT* clientArea, bool erase, bool children) REQUIRES(system().lock);
+void validate(Window* window, const RECT* clientArea) REQUIRES(system().lock);
 // Marks the frame for painting, and with `children` the frames of the
 // children that the client area's invalidation reaches.
-void invalidateFrame(Window* window, bool children);
-Window* windowToPaint(const ThreadQueue& queue, HWND filter);
+void invalidateFrame(Window* window, bool children) REQUIRES(system().lock);
+Window* windowToPaint(const ThreadQueue& queue, HWND filter) REQUIRES(system().lock);
 
 // ---- Caret (no lock held, on the caret's thread) ------------------------
 // Takes the thread's caret off the screen while `window` (its owner or an
 // ancestor of it) paints; true when it was shown and is to come back.
-bool hideCaretForPaint(HWND window);
-void restoreCaretAfterPaint();
+bool hideCaretForPaint(HWND window) EXCLUDES(system().lock);
+void restoreCaretAfterPaint() EXCLUDES(system().lock);
 
 // ---- Input (no lock held) ---------------------------------------------
 // Takes the next raw input event of the calling thread that passes the
 // filter and turns it into the message that a window receives.
-bool takeInput(MSG& message, HWND filter, UINT filterMin, UINT filterMax, bool remove);
-bool filterAccepts(HWND window, UINT message, HWND filter, UINT filterMin, UINT filterMax);
+bool takeInput(MSG& message, HWND filter, UINT filterMin, UINT filterMax, bool remove) EXCLUDES(system().lock);
+// Whether a message for the window passes a GetMessage filter; lock held.
+bool filterAccepts(HWND window, UINT message, HWND filter, UINT filterMin, UINT filterMax) REQUIRES(system().lock);
 
 // ---- Focus and activation (no lock held, on the window's thread) ------
 // Makes a top-level window of the calling thread the active one (null:
 // none), with the platform's messages; `how` is WA_ACTIVE or WA_CLICKACTIVE.
-void activateWindow(HWND window, WORD how, bool takeForeground);
+void activateWindow(HWND window, WORD how, bool takeForeground) EXCLUDES(system().lock);
 // The window is going away or being hidden or minimised: when it is the
 // active one, activation moves to its owner or another top-level window.
-void activateOtherThan(HWND window);
+void activateOtherThan(HWND window) EXCLUDES(system().lock);
 // Sets the focus to null when it is in the window or one of its children.
-void dropFocusWithin(HWND window);
+void dropFocusWithin(HWND window) EXCLUDES(system().lock);
 
 // Flags that the layer adds to a WINDOWPOS for WM_WINDOWPOSCHANGED: the
 // client area kept its size, or its place.
@@ -367,12 +385,12 @@ constexpr UINT swpNoClientSize = 0x0800;
 constexpr UINT swpNoClientMove = 0x1000;
 
 // ---- Destruction hooks (lock held) ------------------------------------
-void forgetWindowInQueues(HWND window); // focus, activation, capture, caret, pending messages
-void destroyThreadWindows();            // at thread exit; no lock held
+void forgetWindowInQueues(HWND window) REQUIRES(system().lock); // focus, activation, capture, caret, pending messages
+void destroyThreadWindows() EXCLUDES(system().lock); // at thread exit; no lock held
 // Waits, without the lock, until no thread but the caller holds a queue:
 // every other thread that used the window system has ended. False when the
 // deadline passes first.
-bool awaitOtherThreadsEnded(std::chrono::steady_clock::time_point deadline);
+bool awaitOtherThreadsEnded(std::chrono::steady_clock::time_point deadline) EXCLUDES(system().lock);
 
 // ---- Small helpers -----------------------------------------------------
 std::string upperCase(std::string_view text);

@@ -29,14 +29,14 @@ std::uint32_t initialColour(const Window* w)
     return gdi::toPixel(gdi::systemColour(isDesktop(w) ? COLOR_BACKGROUND : COLOR_BTNFACE));
 }
 
-RECT surfaceRect(const Window* top)
+RECT surfaceRect(const Window* top) REQUIRES(system().lock)
 {
     return isDesktop(top) ? RECT { 0, 0, width(top->rect), height(top->rect) } : screenRect(top);
 }
 
 // The visible area of a window's client or whole rectangle, in the
 // coordinates of its top-level window's surface.
-gdi::Region visibleArea(Window* w, Window* top, bool wholeWindow)
+gdi::Region visibleArea(Window* w, Window* top, bool wholeWindow) REQUIRES(system().lock)
 {
     gdi::Region visible;
     if (!isDesktop(w) && !visibleOnScreen(w))
@@ -73,7 +73,8 @@ class Surfaces final : public gdi::WindowSurfaces {
 public:
     core::Mutex& lock() override { return system().lock; }
 
-    bool target(HWND handle, bool wholeWindow, gdi::WindowTarget& target) override
+    // Both run with lock() held, as the drawing calls take it first.
+    bool target(HWND handle, bool wholeWindow, gdi::WindowTarget& target) REQUIRES(system().lock) override
     {
         Window* w = findWindow(handle);
         if (!w)
@@ -91,7 +92,7 @@ public:
         return true;
     }
 
-    void changed(HWND topLevel, const RECT& area) override
+    void changed(HWND topLevel, const RECT& area) REQUIRES(system().lock) override
     {
         Display* shown = display();
         Window* w = findWindow(topLevel);

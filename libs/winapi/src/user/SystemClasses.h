@@ -11,6 +11,6 @@ namespace winapi::user {
 struct System;
 
 // Called once, while the state object is being built.
-void addSystemClasses(System& system);
+void addSystemClasses(System& system) REQUIRES(system.lock);
 
 }

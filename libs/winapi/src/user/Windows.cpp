@@ -26,7 +26,7 @@ void sendParentNotify(HWND handle, WORD event)
 {
     std::vector<std::pair<HWND, WPARAM>> targets;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         Window* w = findWindow(handle);
         if (!w)
             return;
@@ -58,7 +58,7 @@ void releaseWindow(HWND handle)
     HMENU menu = nullptr;
     std::shared_ptr<Window> keep;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         Window* w = findWindow(handle);
         if (!w)
             return;
@@ -133,23 +133,23 @@ BOOL destroyWindow(HWND handle)
     HWND newFocus = nullptr;
     bool moveFocus = false;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         Window* w = findWindow(handle);
         ThreadQueue& queue = currentQueue();
-        Window* focus = findWindow(queue.focus);
+        Window* focus = findWindow(queue.input.focus);
         if (w && child && focus && (focus == w || isDescendant(w, focus))) {
             moveFocus = true;
             newFocus = w->parent ? w->parent->handle : nullptr;
         }
-        if (w && queue.capture) {
-            Window* capture = findWindow(queue.capture);
+        if (w && queue.input.capture) {
+            Window* capture = findWindow(queue.input.capture);
             if (capture == w || isDescendant(w, capture))
-                queue.capture = nullptr;
+                queue.input.capture = nullptr;
         }
-        if (w && queue.caret.owner) {
-            Window* owner = findWindow(queue.caret.owner);
+        if (w && queue.input.caret.owner) {
+            Window* owner = findWindow(queue.input.caret.owner);
             if (owner == w || isDescendant(w, owner))
-                queue.caret = Caret {};
+                queue.input.caret = Caret {};
         }
     }
     if (moveFocus)
@@ -157,7 +157,7 @@ BOOL destroyWindow(HWND handle)
 
     std::vector<HWND> order;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         if (Window* w = findWindow(handle)) {
             collectPreorder(w, order);
             for (HWND h : order) {
@@ -171,7 +171,7 @@ BOOL destroyWindow(HWND handle)
 
     order.clear();
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         if (Window* w = findWindow(handle))
             collectPostorder(w, order);
     }
@@ -185,7 +185,7 @@ BOOL destroyWindow(HWND handle)
 // Window values by index: the negative GWL_ indices, the dialog values of
 // dialog windows, or extra bytes. `size` is 4 for the LONG calls and the
 // pointer size for the LONG_PTR ones.
-bool readWindowValue(const Window& w, int index, std::size_t size, LONG_PTR& value)
+bool readWindowValue(const Window& w, int index, std::size_t size, LONG_PTR& value) REQUIRES(system().lock)
 {
     const bool narrow = size == sizeof(LONG);
     switch (index) {
@@ -234,7 +234,7 @@ bool readWindowValue(const Window& w, int index, std::size_t size, LONG_PTR& val
     return true;
 }
 
-bool writeWindowValue(Window& w, int index, std::size_t size, LONG_PTR value)
+bool writeWindowValue(Window& w, int index, std::size_t size, LONG_PTR value) REQUIRES(system().lock)
 {
     const bool narrow = size == sizeof(LONG);
     switch (index) {
@@ -377,7 +377,7 @@ void settleStyles(Creation& c)
 
 // Lock held. A child's parent; a top-level window's parent is the desktop
 // and its owner the top-level window of the handle given, if any.
-bool findParentAndOwner(const Creation& c, Window*& parentWindow, Window*& owner)
+bool findParentAndOwner(const Creation& c, Window*& parentWindow, Window*& owner) REQUIRES(system().lock)
 {
     parentWindow = system().desktop.get();
     owner = nullptr;
@@ -427,6 +427,7 @@ void applyDefaultPlacement(Creation& c)
 // Lock held. The window object, in the handle table and the tree, still
 // being created.
 bool enterWindow(Creation& c, const std::shared_ptr<WindowClass>& windowClass, Window* parentWindow, Window* owner)
+    REQUIRES(system().lock)
 {
     auto w = std::make_shared<Window>();
     w->windowClass = windowClass;
@@ -463,7 +464,7 @@ bool enterWindow(Creation& c, const std::shared_ptr<WindowClass>& windowClass, W
 // window; it is made, and what the messages to come need is noted.
 bool makeWindow(Creation& c)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const std::shared_ptr<WindowClass> windowClass = findClass(c.className);
     if (!windowClass) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -493,7 +494,7 @@ bool makeWindow(Creation& c)
 void loadClassMenu(const Creation& c)
 {
     HMENU loaded = LoadMenuA(c.instance, c.classMenu);
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     if (Window* w = findWindow(c.handle))
         w->menu = loaded;
 }
@@ -503,7 +504,7 @@ void loadClassMenu(const Creation& c)
 void sendGetMinMaxInfo(Creation& c)
 {
     const SIZE size = trackingSize(c.handle, { c.cx, c.cy });
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     if (Window* w = findWindow(c.handle)) {
         c.cx = size.cx;
         c.cy = size.cy;
@@ -520,7 +521,7 @@ CREATESTRUCTA createStruct(const Creation& c)
 {
     CREATESTRUCTA create { c.parameter, c.instance, c.menu, c.parent, c.cy, c.cx, c.y, c.x,
         static_cast<LONG>(c.style), c.windowName, c.className, c.exStyle };
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     if (Window* w = findWindow(c.handle)) {
         create.x = w->rect.left;
         create.y = w->rect.top;
@@ -549,14 +550,14 @@ bool sendNcCalcSize(HWND handle)
 {
     RECT client {};
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         Window* w = findWindow(handle);
         if (!w)
             return false;
         client = w->rect;
     }
     SendMessageA(handle, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     Window* w = findWindow(handle);
     if (!w)
         return false;
@@ -585,7 +586,7 @@ bool sendSizeAndMove(HWND handle)
     POINT origin {};
     SIZE size {};
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         Window* w = findWindow(handle);
         if (!w || w->phase != Window::Phase::Live)
             return false;
@@ -657,13 +658,13 @@ BOOL WINAPI DestroyWindow(HWND window)
 
 BOOL WINAPI IsWindow(HWND window)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return findWindow(window) ? TRUE : FALSE;
 }
 
 BOOL WINAPI IsChild(HWND parent, HWND window)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const Window* ancestor = findWindow(parent);
     Window* w = findWindow(window);
     if (!ancestor || !w)
@@ -756,13 +757,13 @@ HWND WINAPI GetTopWindow(HWND window)
 
 HWND WINAPI GetDesktopWindow(void)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return system().desktop->handle;
 }
 
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     const std::shared_ptr<WindowClass> wanted = className ? findClass(className) : nullptr;
     if (className && !wanted) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -804,7 +805,7 @@ BOOL WINAPI EnumWindows(WNDENUMPROC callback, LPARAM parameter)
 {
     std::vector<HWND> handles;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         for (Window* top : system().desktop->children)
             handles.push_back(top->handle);
     }
@@ -819,7 +820,7 @@ BOOL WINAPI EnumThreadWindows(DWORD threadId, WNDENUMPROC callback, LPARAM param
 {
     std::vector<HWND> handles;
     {
-        std::lock_guard guard(system().lock);
+        core::LockGuard guard(system().lock);
         for (Window* top : system().desktop->children) {
             if (top->queue && top->queue->threadId == threadId)
                 handles.push_back(top->handle);
@@ -951,7 +952,7 @@ int WINAPI GetDlgCtrlID(HWND window)
 
 BOOL WINAPI IsWindowVisible(HWND window)
 {
-    std::lock_guard guard(system().lock);
+    core::LockGuard guard(system().lock);
     return visibleOnScreen(findWindow(window)) ? TRUE : FALSE;
 }
 
