@@ -5,6 +5,7 @@
 // loops that keep every core busy; and the time Stop takes in a run that
 // reports thousands of lines.
 #include "BusyLoops.h"
+#include "CountingView.h"
 #include "solver.h"
 #include "vexlo.h"
 
@@ -110,15 +111,6 @@ void BM_WholeSolve(benchmark::State& state)
     }
     state.SetLabel(std::string(puzzle.target) + " " + loadLabel(state));
 }
-
-// The search alone, with a View that only counts.
-class CountingView final : public vexlo::View {
-public:
-    void addSolution(std::string) override { ++added; }
-    void clearSolutions() override { added = 0; }
-    void setNearest(std::uint64_t, std::uint64_t) override { }
-    std::uint64_t added { 0 };
-};
 
 void BM_BareSolve(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 // Time of one whole solve, with a View that only counts, over puzzles of
 // different shapes. "steps/s" is the rate of search steps.
+#include "CountingView.h"
 #include "solver.h"
 
 #include <benchmark/benchmark.h>
@@ -22,14 +23,6 @@ constexpr std::array cases {
     Case { { 100, 50, 10, 9, 8, 7 }, 777 },
     Case { { 1, 1, 1, 1, 1, 2 }, 11 },
     Case { { 7, 7, 7, 7, 7, 7 }, 500 },
-};
-
-class CountingView final : public vexlo::View {
-public:
-    void addSolution(std::string) override { ++added; }
-    void clearSolutions() override { added = 0; }
-    void setNearest(std::uint64_t, std::uint64_t) override { }
-    std::uint64_t added { 0 };
 };
 
 // Counts the steps of one run; a subclass, so it takes the virtual path and

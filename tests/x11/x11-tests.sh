@@ -123,6 +123,16 @@ expected_solutions() {
 
 # Ctrl+C does nothing while the run goes on (the command is gray then),
 # so it is pressed until the clipboard holds the solutions.
+# Types the puzzle into the boxes where the window now shows them, solves
+# it and checks what the copy command puts on the clipboard.
+solve_and_copy() {
+    click_at $target_x $target_y
+    x xdotool type --delay 15 "952"
+    type_numbers
+    x xdotool key Return
+    copy_and_compare
+}
+
 copy_and_compare() {
     expected_solutions >"$work/expected"
     await sh -c "xdotool key ctrl+c 2>/dev/null; sleep 0.1; xclip -o -selection clipboard >'$work/copied' 2>/dev/null && cmp -s '$work/copied' '$work/expected'" \
@@ -148,11 +158,7 @@ drag_caption() {
 case "$scenario" in
 solve-and-copy)
     start_program
-    click_at $target_x $target_y
-    x xdotool type --delay 15 "952"
-    type_numbers
-    x xdotool key Return
-    copy_and_compare
+    solve_and_copy
     close_program
     ;;
 paste)
@@ -220,11 +226,7 @@ window-manager)
     drag_caption
     left=$X
     top=$Y
-    click_at $target_x $target_y
-    x xdotool type --delay 15 "952"
-    type_numbers
-    x xdotool key Return
-    copy_and_compare
+    solve_and_copy
     close_program
     ;;
 about-scene)

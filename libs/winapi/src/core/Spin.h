@@ -5,8 +5,9 @@
 // waiter first looks for at most `spinLimit`, about what one sleep and
 // wake-up cost, and only then sleeps: it never loses more than twice the
 // best choice. The limit is a time, the same on every machine and under
-// any load, and a waiter that looks gives its core away to nobody it
-// could help, since the thread it waits for runs elsewhere or is asleep.
+// any load. Its price shows when every processor is busy: the looking
+// spends the waiter's share of time, and a look cut short by the scheduler
+// costs the thread its turn until others have had theirs.
 #pragma once
 
 #include <atomic>
