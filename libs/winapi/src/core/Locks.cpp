@@ -17,6 +17,7 @@ const char* lockName(LockRank rank)
     case LockRank::GdiObjects: return "drawing-object";
     case LockRank::FontEngine: return "font engine";
     case LockRank::Display: return "X11 display";
+    case LockRank::DisplayClipboard: return "X11 clipboard offer";
     case LockRank::Resources: return "resource index";
     case LockRank::Controls: return "control state";
     case LockRank::Memory: return "memory";

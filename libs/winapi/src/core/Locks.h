@@ -24,6 +24,7 @@ enum class LockRank : unsigned char {
     GdiObjects,   // gdi/GdiObjects.h: drawing objects and device contexts
     FontEngine,   // gdi/FontEngine.cpp: FreeType faces and their glyphs
     Display,      // host/X11Display.cpp: work and changed areas for the display thread
+    DisplayClipboard, // host/X11Display.cpp: the text offered to other programs
     Resources,    // resources/ResourceTable.cpp: the module's resource index
     Controls,     // controls/ControlSupport.h: a control class's per-window state
     Memory,       // kernel/Memory.cpp: global and local memory blocks

@@ -23,6 +23,7 @@
 #include <X11/cursorfont.h>
 #include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
+#include <atomic>
 
 #include <cerrno>
 #include <chrono>
@@ -272,10 +273,7 @@ public:
     {
         post([this, cursor] { setCursor(cursor); });
     }
-    void clipboardStored(std::optional<std::string> text) override
-    {
-        post([this, text = std::move(text)] { offerClipboard(text); });
-    }
+    void clipboardStored(std::optional<std::string> text) override;
     std::optional<std::string> outsideClipboardText() override;
     bool openAddress(const std::string& address) override;
     bool moveSizeByDisplay(HWND window, WPARAM edge) override;
@@ -335,9 +333,10 @@ private:
     void button(const XButtonEvent& event, bool down);
 
     // Clipboard.
-    void offerClipboard(const std::optional<std::string>& text);
+    bool ownsClipboard();
+    std::optional<std::string> offeredText();
     void answerRequest(const XSelectionRequestEvent& request);
-    bool sendTarget(XWindow requestor, Atom target, Atom property);
+    bool sendTarget(XWindow requestor, Atom target, Atom property, const std::string& offered);
     void fetchClipboard(std::shared_ptr<Fetch> fetch);
     std::optional<std::pair<Atom, std::string>> takeTransfer();
     void fetched(const XSelectionEvent& event);
@@ -370,10 +369,15 @@ private:
     bool m_grabbed { false };
     Cursor m_cursor { 0 };
     unsigned int m_cursorShape { XC_left_ptr };
-    Time m_lastTime { CurrentTime };
+    std::atomic<Time> m_lastTime { CurrentTime }; // of the latest input, read by callers' threads
     POINT m_pointer {};
     XWindow m_selectionWindow { 0 };
-    std::optional<std::string> m_clipboardText; // ours while we own CLIPBOARD
+    // Claimed on the thread that stores the text, so that the server orders
+    // the claim with other programs' claims as the user made them; a
+    // display-thread round trip could let an earlier copy win over a later
+    // one of another program.
+    core::Mutex m_offerLock { core::LockRank::DisplayClipboard };
+    std::optional<std::string> m_clipboardText GUARDED_BY(m_offerLock); // ours while we own CLIPBOARD
     std::shared_ptr<Fetch> m_fetch;
     std::vector<Sending> m_sending;
     std::vector<unsigned long> m_icon; // _NET_WM_ICON's cardinals
@@ -905,9 +909,17 @@ void X11Display::handle(XEvent& event)
         break;
     case SelectionRequest: answerRequest(event.xselectionrequest); break;
     case SelectionClear:
-        if (event.xselectionclear.selection == m_clipboard && m_clipboardText) {
-            m_clipboardText.reset();
-            user::clipboardTakenByOther();
+        if (event.xselectionclear.selection == m_clipboard) {
+            bool taken = false;
+            {
+                core::LockGuard guard(m_offerLock);
+                // A clear that a claim of ours overtook is stale.
+                taken = m_clipboardText && !ownsClipboard();
+                if (taken)
+                    m_clipboardText.reset();
+            }
+            if (taken)
+                user::clipboardTakenByOther();
         }
         break;
     case SelectionNotify: fetched(event.xselection); break;
@@ -1007,19 +1019,38 @@ bool X11Display::moveSizeByDisplay(HWND window, WPARAM edge)
 
 // ---- Clipboard ----------------------------------------------------------------
 
-void X11Display::offerClipboard(const std::optional<std::string>& text)
+bool X11Display::ownsClipboard()
 {
-    m_clipboardText = text;
-    if (text) {
-        XSetSelectionOwner(m_display, m_clipboard, m_selectionWindow, m_lastTime);
-        if (XGetSelectionOwner(m_display, m_clipboard) != m_selectionWindow)
-            m_clipboardText.reset();
-    } else if (XGetSelectionOwner(m_display, m_clipboard) == m_selectionWindow) {
-        XSetSelectionOwner(m_display, m_clipboard, None, m_lastTime);
-    }
+    return XGetSelectionOwner(m_display, m_clipboard) == m_selectionWindow;
 }
 
-bool X11Display::sendTarget(XWindow requestor, Atom target, Atom property)
+void X11Display::clipboardStored(std::optional<std::string> text)
+{
+    {
+        core::LockGuard guard(m_offerLock);
+        m_clipboardText = std::move(text);
+        if (m_clipboardText) {
+            XSetSelectionOwner(m_display, m_clipboard, m_selectionWindow, m_lastTime);
+            if (!ownsClipboard())
+                m_clipboardText.reset();
+        } else if (ownsClipboard()) {
+            XSetSelectionOwner(m_display, m_clipboard, None, m_lastTime);
+            XFlush(m_display);
+        }
+    }
+    // The round trip may have read the display thread's events into Xlib's
+    // queue, where its wait on the connection does not see them.
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(m_wakeFd, &one, sizeof one);
+}
+
+std::optional<std::string> X11Display::offeredText()
+{
+    core::LockGuard guard(m_offerLock);
+    return m_clipboardText;
+}
+
+bool X11Display::sendTarget(XWindow requestor, Atom target, Atom property, const std::string& offered)
 {
     if (target == m_targets) {
         const Atom targets[] = { m_targets, m_utf8, XA_STRING, m_text };
@@ -1030,7 +1061,7 @@ bool X11Display::sendTarget(XWindow requestor, Atom target, Atom property)
     if (target != m_utf8 && target != XA_STRING && target != m_text)
         return false;
     const Atom type = target == XA_STRING ? XA_STRING : m_utf8;
-    const std::string text = withLineFeeds(*m_clipboardText);
+    const std::string text = withLineFeeds(offered);
     std::string bytes = type == XA_STRING ? toLatin1(text) : toUtf8(text);
     if (bytes.size() > largestPiece) {
         // In pieces: the requestor deletes the property for each next one.
@@ -1056,8 +1087,8 @@ void X11Display::answerRequest(const XSelectionRequestEvent& request)
     reply.xselection.time = request.time;
     // Old clients name no property: the target's name serves.
     const Atom property = request.property != None ? request.property : request.target;
-    const bool answered = request.selection == m_clipboard && m_clipboardText
-        && sendTarget(request.requestor, request.target, property);
+    const std::optional<std::string> offered = request.selection == m_clipboard ? offeredText() : std::nullopt;
+    const bool answered = offered && sendTarget(request.requestor, request.target, property, *offered);
     reply.xselection.property = answered ? property : None;
     XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
 }
