@@ -304,6 +304,48 @@ TEST_F(Messages, TwoThreadsSendingToEachOtherNeverWaitForGood)
     EXPECT_EQ(foreign, rounds);
 }
 
+TEST_F(Messages, WhileAStreamOfSentMessagesHoldsThePaintBackTimersAndTheIdleThreadGoOn)
+{
+    // Every message invalidates the window, so that a paint is pending and
+    // held back for the next message of the stream; a due timer and the
+    // idle handler must not wait for the stream to end.
+    HWND window = makeWindow();
+    host::pumpMessages();
+    answer(WM_USER + 20, [](HWND w, UINT, WPARAM, LPARAM) {
+        InvalidateRect(w, nullptr, FALSE);
+        return LRESULT { 0 };
+    });
+    const auto pending = [window] { return GetUpdateRect(window, nullptr, FALSE) != FALSE; };
+    std::atomic<bool> enough { false };
+    std::atomic<bool> gaveUp { false };
+    std::atomic<bool> through { false };
+    std::thread sender([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!enough && !gaveUp) {
+            SendMessageA(window, WM_USER + 20, 0, 0);
+            gaveUp = std::chrono::steady_clock::now() > deadline;
+        }
+        through = true;
+    });
+    bool idledWithPaint = false;
+    bool tickedWithPaint = false;
+    host::setIdleHandler([&] { idledWithPaint = idledWithPaint || pending(); });
+    SetTimer(window, 5, 5, nullptr);
+    MSG message {};
+    while (!(idledWithPaint && tickedWithPaint) && !gaveUp && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        tickedWithPaint = tickedWithPaint || (message.message == WM_TIMER && pending());
+        DispatchMessageA(&message);
+    }
+    enough = true;
+    // The sender may be waiting for its last answer.
+    while (!through)
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    sender.join();
+    host::setIdleHandler({});
+    KillTimer(window, 5);
+    EXPECT_FALSE(gaveUp) << "the timer or the idle handler waited for the stream to end";
+}
+
 TEST_F(Messages, WindowCallsFromAnotherThreadAreCarriedOutByTheOwner)
 {
     struct Case {

@@ -134,17 +134,14 @@ bool dueTimer(ThreadQueue& queue, MSG& message, HWND filter, UINT filterMin, UIN
 // Whether a thread that has just served messages sent from another thread
 // should hold its paint back a moment: such messages come in bursts (a
 // worker reporting line after line), and a paint after each would make
-// every next message wait for it. The thread looks a short while for the
-// next one; paints are held for at most a frame.
-bool holdPaint(ThreadQueue& queue, core::UniqueLock& lock, Clock::time_point& heldSince)
+// every next message wait for it. Paints are held for at most a frame.
+bool paintMayWait(Clock::time_point& heldSince)
 {
     constexpr auto frame = std::chrono::milliseconds(16);
     const auto now = Clock::now();
     if (heldSince == Clock::time_point {})
         heldSince = now;
-    else if (now - heldSince >= frame)
-        return false;
-    return queue.wake.look(lock);
+    return now - heldSince < frame;
 }
 
 int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags, bool wait)
@@ -191,8 +188,19 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
             ThreadQueue& queue = currentQueue();
             if (paintWanted) {
                 if (Window* w = windowToPaint(queue, filter)) {
-                    if (wait && served && holdPaint(queue, lock, paintHeldSince))
+                    if (wait && served && paintMayWait(paintHeldSince)) {
+                        // While the paint waits, a due timer goes first and
+                        // the thread counts as idle: a long burst starves
+                        // neither. Then it looks a short while for the next
+                        // message of the burst; the paint comes when none does.
+                        if (dueTimer(queue, message, filter, filterMin, filterMax, remove))
+                            return TRUE;
+                        lock.unlock();
+                        runIdleHandler();
+                        lock.lock();
+                        queue.wake.look(lock);
                         continue;
+                    }
                     message = MSG { w->handle, WM_PAINT, 0, 0, GetTickCount(), system().cursor };
                     return TRUE;
                 }
