@@ -10,6 +10,7 @@
 #include "user/State.h"
 
 #include <chrono>
+#include <optional>
 
 namespace winapi::user {
 namespace {
@@ -19,21 +20,28 @@ constexpr std::size_t maxPosted = 10000;
 
 thread_local std::function<void()> idleHandler;
 
-void handleSent(const std::shared_ptr<SentItem>& item)
+// The next message sent to this thread, taken from its queue and marked as
+// being answered, in one hold of the lock.
+std::shared_ptr<SentItem> takeSent(ThreadQueue& me) REQUIRES(system().lock)
 {
-    ThreadQueue* me;
-    {
-        core::LockGuard guard(system().lock);
-        me = &currentQueue();
-        me->handling.push_back(item);
-    }
+    if (me.incoming.empty())
+        return nullptr;
+    std::shared_ptr<SentItem> item = std::move(me.incoming.front());
+    me.incoming.pop_front();
+    me.handling.push_back(item);
+    return item;
+}
+
+// Carries out a message taken with takeSent and gives the sender its answer.
+void answerSent(ThreadQueue& me, const std::shared_ptr<SentItem>& item)
+{
     const LRESULT result = item->task ? item->task() : deliver(item->window, item->message, item->wParam, item->lParam);
     core::UniqueLock lock(system().lock);
-    auto& handling = me->handling;
+    auto& handling = me.handling;
     handling.erase(std::find(handling.begin(), handling.end(), item));
     if (!item->done) {
         item->result = result;
-        item->done = true;
+        item->done.store(true, std::memory_order_release);
         // Woken after the lock is given up, so that the sender does not
         // wake only to wait for the lock.
         if (const std::shared_ptr<ThreadQueue> sender = item->sender) {
@@ -43,43 +51,77 @@ void handleSent(const std::shared_ptr<SentItem>& item)
     }
 }
 
-// Queues the item to the target thread and waits for its answer, serving
-// this thread's own sent messages meanwhile. False on timeout (the item
-// is then abandoned: it still runs, but nobody waits for it).
-bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_ptr<SentItem>& item, DWORD timeout)
+// A sent message queued to its target, whose sender is about to wait.
+struct Queued {
+    std::shared_ptr<ThreadQueue> target;
+    std::shared_ptr<ThreadQueue> me;
+    std::uint32_t token; // the sender's wake-up calls when it was queued
+    bool look;           // something may have come before that
+};
+
+// Queues the item to the target thread; nothing when that thread has ended.
+std::optional<Queued> queueSent(const std::shared_ptr<ThreadQueue>& target, const std::shared_ptr<SentItem>& item)
+    REQUIRES(system().lock)
 {
-    core::UniqueLock lock(system().lock);
-    const std::shared_ptr<ThreadQueue> me = currentQueuePointer();
     if (!target->alive)
-        return true;
+        return std::nullopt;
+    std::shared_ptr<ThreadQueue> me = currentQueuePointer();
     item->sender = me;
     target->incoming.push_back(item);
-    // The target is woken with the lock given up, as handleSent wakes us.
     ++target->arrivals;
-    lock.unlock();
-    target->wake.notify();
-    lock.lock();
+    const std::uint32_t token = me->wake.token();
+    const bool look = !me->incoming.empty();
+    return Queued { target, std::move(me), token, look };
+}
+
+// Wakes the target of a queued item and waits for its answer, serving this
+// thread's own sent messages meanwhile. False on timeout (the item is then
+// abandoned: it still runs, but nobody waits for it). Every event it waits
+// for (the answer, a message sent to it, the target's end) calls its
+// wake-up, and the answer is looked at without the lock: the lock is taken
+// again only when something else came.
+bool awaitAnswer(Queued queued, const std::shared_ptr<SentItem>& item, DWORD timeout)
+{
+    // Woken with the lock given up, as answerSent wakes us.
+    queued.target->wake.notify();
+    ThreadQueue& me = *queued.me;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
-    while (!item->done) {
-        if (!me->incoming.empty()) {
-            const std::shared_ptr<SentItem> incoming = std::move(me->incoming.front());
-            me->incoming.pop_front();
-            lock.unlock();
-            handleSent(incoming);
-            lock.lock();
-            continue;
+    for (;;) {
+        if (!queued.look) {
+            if (timeout == INFINITE) {
+                me.wake.wait(queued.token);
+            } else if (!me.wake.waitUntil(queued.token, deadline) && !item->done) {
+                core::LockGuard guard(system().lock);
+                if (item->done)
+                    return true;
+                item->sender = nullptr;
+                return false;
+            }
         }
-        if (!target->alive)
-            break;
-        if (timeout == INFINITE) {
-            me->wake.wait(lock);
-        } else if (me->wake.waitUntil(lock, deadline) == std::cv_status::timeout
-            && !item->done) {
-            item->sender = nullptr;
-            return false;
+        if (item->done.load(std::memory_order_acquire))
+            return true;
+        std::shared_ptr<SentItem> incoming;
+        {
+            core::LockGuard guard(system().lock);
+            queued.token = me.wake.token();
+            if (item->done || !queued.target->alive)
+                return true;
+            incoming = takeSent(me);
         }
+        queued.look = incoming != nullptr;
+        if (incoming)
+            answerSent(me, incoming);
     }
-    return true;
+}
+
+bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_ptr<SentItem>& item, DWORD timeout)
+{
+    std::optional<Queued> queued;
+    {
+        core::LockGuard guard(system().lock);
+        queued = queueSent(target, item);
+    }
+    return !queued || awaitAnswer(std::move(*queued), item, timeout);
 }
 
 std::shared_ptr<ThreadQueue> foreignQueue(const Window* w) REQUIRES(system().lock)
@@ -263,15 +305,15 @@ bool serveSentMessages()
     bool served = false;
     for (;;) {
         std::shared_ptr<SentItem> item;
+        ThreadQueue* me;
         {
             core::LockGuard guard(system().lock);
-            ThreadQueue& queue = currentQueue();
-            if (queue.incoming.empty())
-                return served;
-            item = std::move(queue.incoming.front());
-            queue.incoming.pop_front();
+            me = &currentQueue();
+            item = takeSent(*me);
         }
-        handleSent(item);
+        if (!item)
+            return served;
+        answerSent(*me, item);
         served = true;
     }
 }
@@ -413,9 +455,10 @@ void WINAPI PostQuitMessage(int exitCode)
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    std::shared_ptr<ThreadQueue> target;
     std::shared_ptr<Window> keep;
     WNDPROC procedure = nullptr;
+    std::shared_ptr<SentItem> item;
+    std::optional<Queued> queued;
     {
         const LockedWindow w(window);
         if (!w)
@@ -424,13 +467,15 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             keep = sharedWindow(window);
             procedure = keep->procedure;
         } else {
-            target = w->queue;
+            // Queued in the same hold of the lock that found the window.
+            item = sentItem(window, message, wParam, lParam);
+            queued = queueSent(w->queue, item);
         }
     }
-    if (!target)
+    if (!item)
         return procedure ? CallWindowProcA(procedure, window, message, wParam, lParam) : 0;
-    const auto item = sentItem(window, message, wParam, lParam);
-    sendAcross(target, item, INFINITE);
+    if (queued)
+        awaitAnswer(std::move(*queued), item, INFINITE);
     return item->result;
 }
 
@@ -508,7 +553,7 @@ BOOL WINAPI ReplyMessage(LRESULT result)
         return FALSE;
     SentItem& item = *handling.back();
     item.result = result;
-    item.done = true;
+    item.done.store(true, std::memory_order_release);
     item.sender->wake.notify();
     return TRUE;
 }

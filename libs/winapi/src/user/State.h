@@ -124,6 +124,11 @@ using Clock = std::chrono::steady_clock;
 class Wake {
 public:
     void notify() { m_wake.notify(); }
+    // Without the lock: for a waiter that checks what it waits for in
+    // atomics of its own, taking the token under the lock or before it looks.
+    std::uint32_t token() const { return m_wake.token(); }
+    void wait(std::uint32_t token) { m_wake.wait(token); }
+    bool waitUntil(std::uint32_t token, Clock::time_point deadline) { return m_wake.waitUntil(token, deadline); }
     void wait(core::UniqueLock& lock);
     std::cv_status waitUntil(core::UniqueLock& lock, Clock::time_point deadline);
     // Looks for a call for a short while, never sleeping: true if one came.
@@ -143,7 +148,9 @@ struct SentItem {
     std::function<LRESULT()> task; // instead of the message, when set
     std::shared_ptr<ThreadQueue> sender; // null when nobody waits
     LRESULT result { 0 };
-    bool done { false };
+    // Set under the lock once `result` holds the answer; the sender reads
+    // it without the lock, so that the answer costs it no lock hand-over.
+    std::atomic<bool> done { false };
 };
 
 // Raw input not yet read: keyboard events go to the focus at the time
