@@ -51,23 +51,32 @@ bool runOver(HWND dialog)
     return GetWindowTextLengthA(GetDlgItem(dialog, IDC_ELAPSED)) > 0 && buttonsBack(dialog);
 }
 
-// Runs the program once: enters the puzzle and presses Solve. Then, each
-// time the interface thread has served a report and is about to wait,
-// `look` is asked with the dialog and the moment of the press; it returns
-// the seconds to report once the run is over, or a negative number. It is
-// never asked between reports, so the run goes as it would for a person.
+// Runs the program once: enters the puzzle and, once the typing has been
+// taken and painted, presses Solve, so that the time runs from an Enter
+// with nothing queued before it. Then, each time the interface thread is
+// about to wait (or holds a paint back for the next report), `look` is
+// asked with the dialog and the moment of the press; it returns the
+// seconds to report once the run is over, or a negative number. It only
+// reads the dialog's state on the interface thread: a microsecond.
 double runOnce(const BenchPuzzle& puzzle, const std::function<double(HWND, Clock::time_point)>& look)
 {
     HWND dialog = nullptr;
+    bool enterPressed = false;
     Clock::time_point pressed;
     double seconds = -1;
     winapi::host::setIdleHandler([&] {
         if (seconds >= 0)
             return;
-        if (dialog) {
+        if (enterPressed) {
             seconds = look(dialog, pressed);
             if (seconds >= 0)
                 PostMessageA(dialog, WM_CLOSE, 0, 0);
+            return;
+        }
+        if (dialog) {
+            enterPressed = true;
+            pressed = Clock::now();
+            winapi::host::pressKey(VK_RETURN);
             return;
         }
         dialog = FindWindowA("Vexlo", nullptr);
@@ -80,8 +89,6 @@ double runOnce(const BenchPuzzle& puzzle, const std::function<double(HWND, Clock
         type(IDC_TARGET, puzzle.target);
         for (std::size_t i = 0; i < puzzle.numbers.size(); ++i)
             type(IDC_NUMBER0 + static_cast<int>(i), puzzle.numbers[i]);
-        pressed = Clock::now();
-        winapi::host::pressKey(VK_RETURN);
     });
     vexlo::runProgram([] { return 0U; });
     winapi::host::setIdleHandler({});

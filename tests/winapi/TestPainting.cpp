@@ -379,6 +379,13 @@ TEST_F(Painting, OnlyWhatWasInvalidatedIsPainted)
     RECT line {};
     SendMessageA(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&line));
     EXPECT_EQ(area(listClient) - count(after, clientPlace(list, listClient), magenta), area(line));
+
+    // Emptied, it paints its two lines, and nothing below them.
+    fillClient(list, magenta);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    after = shot();
+    EXPECT_EQ(area(listClient) - count(after, clientPlace(list, listClient), magenta), 2 * area(line));
+    EXPECT_EQ(count(after, clientPlace(list, line), magenta), 0);
 }
 
 TEST_F(Painting, TheScrollBarIsRepaintedOnlyWhenItChanges)

@@ -366,15 +366,18 @@ LRESULT deleteString(ListState& s, WPARAM wParam)
 
 void resetContent(ListState& s)
 {
-    // An empty list emptied again looks the same: nothing to repaint.
-    const bool changed = count(s) > 0 || s.top != 0;
+    // Only the lines shown and the scroll bar change: below the last line
+    // the list is blank already, and an empty list emptied again looks the
+    // same. A run that starts over repaints one line, not the list.
+    const ScrollBarGeometry before = scrollBar(s);
+    if (count(s) > 0)
+        invalidateLines(s, s.top, count(s) - 1);
     s.items.clear();
     s.items.shrink_to_fit();
     s.selected = -1;
     s.caret = 0;
     s.top = 0;
-    if (changed)
-        invalidate(s);
+    invalidateScrollBar(s, before);
 }
 
 // The next line after `start` (wrapping; from the top for -1 or a line
