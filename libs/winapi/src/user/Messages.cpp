@@ -237,10 +237,13 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
                         // message of the burst; the paint comes when none does.
                         if (dueTimer(queue, message, filter, filterMin, filterMax, remove))
                             return TRUE;
+                        // The token comes first: a message that arrives
+                        // while the idle handler runs ends the look at once.
+                        const std::uint32_t token = queue.wake.token();
                         lock.unlock();
                         runIdleHandler();
+                        queue.wake.look(token);
                         lock.lock();
-                        queue.wake.look(lock);
                         continue;
                     }
                     message = MSG { w->handle, WM_PAINT, 0, 0, GetTickCount(), system().cursor };

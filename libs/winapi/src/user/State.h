@@ -128,6 +128,7 @@ public:
     // atomics of its own, taking the token under the lock or before it looks.
     std::uint32_t token() const { return m_wake.token(); }
     void wait(std::uint32_t token) { m_wake.wait(token); }
+    bool look(std::uint32_t token) const { return m_wake.look(token); }
     bool waitUntil(std::uint32_t token, Clock::time_point deadline) { return m_wake.waitUntil(token, deadline); }
     void wait(core::UniqueLock& lock);
     std::cv_status waitUntil(core::UniqueLock& lock, Clock::time_point deadline);
