@@ -2,8 +2,8 @@
 // from the Enter that presses it to the dialog being idle again (worker
 // start, every report crossing to the interface thread, the end of the
 // run), beside the bare solve of the same puzzle, both quiet and under two
-// loops that keep every core busy; and the time Stop takes in a run that
-// reports thousands of lines.
+// loops that keep every core busy, and the two in turn with their ratio;
+// and the time Stop takes in a run that reports thousands of lines.
 #include "BusyLoops.h"
 #include "CountingView.h"
 #include "solver.h"
@@ -119,19 +119,51 @@ void BM_WholeSolve(benchmark::State& state)
     state.SetLabel(std::string(puzzle.target) + " " + loadLabel(state));
 }
 
+// One bare search of the puzzle, reported to a View that only counts.
+void solveBare(const BenchPuzzle& puzzle, vexlo::Puzzle& solver, CountingView& view)
+{
+    for (std::size_t i = 0; i < puzzle.numbers.size(); ++i)
+        solver.numbers[i] = static_cast<std::uint32_t>(std::stoul(puzzle.numbers[i]));
+    solver.target = static_cast<std::uint32_t>(std::stoul(puzzle.target));
+    solver.solve(view);
+    benchmark::DoNotOptimize(view.added);
+}
+
 void BM_BareSolve(benchmark::State& state)
 {
     const BenchPuzzle& puzzle = puzzles[state.range(0)];
     vexlo::Puzzle solver;
     CountingView view;
     const BusyLoops busy(static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        solveBare(puzzle, solver, view);
+    state.SetLabel(std::string(puzzle.target) + " " + loadLabel(state));
+}
+
+// A whole Solve and a bare search in turn, so that both meet the same state
+// of the machine (on a virtual machine it drifts from second to second):
+// the time is the whole Solve's, and "ratio" the whole against the bare.
+void BM_WholeOverBare(benchmark::State& state)
+{
+    winapi::host::setResourceImage(vexloResourceImage, vexloResourceImageSize);
+    const BenchPuzzle& puzzle = puzzles[state.range(0)];
+    vexlo::Puzzle solver;
+    CountingView view;
+    const BusyLoops busy(static_cast<int>(state.range(1)));
+    double whole = 0;
+    double bare = 0;
     for (auto _ : state) {
-        for (std::size_t i = 0; i < puzzle.numbers.size(); ++i)
-            solver.numbers[i] = static_cast<std::uint32_t>(std::stoul(puzzle.numbers[i]));
-        solver.target = static_cast<std::uint32_t>(std::stoul(puzzle.target));
-        solver.solve(view);
-        benchmark::DoNotOptimize(view.added);
+        const double seconds = runOnce(puzzle, [&](HWND dialog, Clock::time_point pressed) {
+            return runOver(dialog) ? secondsSince(pressed) : -1;
+        });
+        state.SetIterationTime(seconds);
+        whole += seconds;
+        const Clock::time_point start = Clock::now();
+        solveBare(puzzle, solver, view);
+        bare += secondsSince(start);
     }
+    state.counters["bare_ms"] = benchmark::Counter(bare * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = bare > 0 ? whole / bare : 0;
     state.SetLabel(std::string(puzzle.target) + " " + loadLabel(state));
 }
 
@@ -159,6 +191,11 @@ BENCHMARK(BM_WholeSolve)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
 BENCHMARK(BM_BareSolve)->ArgsProduct({ { 0, 1, 2 }, { 0, 2 } })->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_WholeOverBare)
+    ->ArgsProduct({ { 0, 1 }, { 0, 2 } })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 BENCHMARK(BM_StopInLongRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }
