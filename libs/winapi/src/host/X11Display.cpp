@@ -23,8 +23,8 @@
 #include <X11/cursorfont.h>
 #include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
-#include <atomic>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
