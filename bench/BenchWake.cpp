@@ -1,8 +1,10 @@
 // A message sent across threads against the bare wake-up it rests on: the
 // round trip of SendMessageA to a window of another thread that waits in
 // GetMessageA, and a ping-pong of two threads on the same wake-up call with
-// nothing else, the limit of this machine. "busy" runs both under two
-// loops that keep every core busy.
+// nothing else, the limit of this machine; and the two in turn with their
+// ratio, so that both meet the same placement of the threads on the
+// processors (on a virtual machine it changes from run to run). "busy"
+// runs them under two loops that keep every core busy.
 #include "BusyLoops.h"
 #include "core/Wake.h"
 
@@ -11,10 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 LRESULT CALLBACK answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -23,78 +28,163 @@ LRESULT CALLBACK answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void BM_SentRoundTrip(benchmark::State& state)
-{
-    WNDCLASSA windowClass {};
-    windowClass.lpfnWndProc = answer;
-    windowClass.lpszClassName = "BenchWake";
-    RegisterClassA(&windowClass);
-    std::promise<HWND> made;
-    std::thread owner([&] {
-        made.set_value(CreateWindowExA(0, "BenchWake", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
-        MSG message;
-        while (GetMessageA(&message, nullptr, 0, 0) > 0)
-            DispatchMessageA(&message);
-    });
-    HWND window = made.get_future().get();
+// A window on a thread of its own that answers WM_USER with wParam + 1.
+class AnsweringWindow {
+public:
+    AnsweringWindow()
     {
-        BusyLoops busy(static_cast<int>(state.range(0)));
-        WPARAM i = 0;
-        for (auto _ : state) {
-            if (SendMessageA(window, WM_USER, i, 0) != static_cast<LRESULT>(i + 1))
-                state.SkipWithError("wrong answer");
-            ++i;
+        WNDCLASSA windowClass {};
+        windowClass.lpfnWndProc = answer;
+        windowClass.lpszClassName = "BenchWake";
+        RegisterClassA(&windowClass);
+        std::promise<HWND> made;
+        m_owner = std::thread([&] {
+            made.set_value(
+                CreateWindowExA(0, "BenchWake", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+            MSG message;
+            while (GetMessageA(&message, nullptr, 0, 0) > 0)
+                DispatchMessageA(&message);
+        });
+        m_window = made.get_future().get();
+    }
+    ~AnsweringWindow()
+    {
+        PostThreadMessageA(GetWindowThreadProcessId(m_window, nullptr), WM_QUIT, 0, 0);
+        m_owner.join();
+        UnregisterClassA("BenchWake", nullptr);
+    }
+    AnsweringWindow(const AnsweringWindow&) = delete;
+    AnsweringWindow& operator=(const AnsweringWindow&) = delete;
+
+    // One round trip; false when the answer is wrong.
+    bool roundTrip()
+    {
+        const WPARAM i = m_next++;
+        return SendMessageA(m_window, WM_USER, i, 0) == static_cast<LRESULT>(i + 1);
+    }
+
+private:
+    HWND m_window { nullptr };
+    std::thread m_owner;
+    WPARAM m_next { 0 };
+};
+
+// A thread that answers each call on one wake-up call with a call on another.
+class PingPong {
+public:
+    PingPong()
+        : m_other([this] {
+            std::uint64_t seen = 0;
+            for (;;) {
+                const std::uint32_t token = m_there.token();
+                if (m_stop.load())
+                    return;
+                if (m_asked.load() == seen) {
+                    m_there.wait(token);
+                    continue;
+                }
+                seen = m_asked.load();
+                m_answered.store(seen);
+                m_back.notify();
+            }
+        })
+    {
+    }
+    ~PingPong()
+    {
+        m_stop = true;
+        m_there.notify();
+        m_other.join();
+    }
+    PingPong(const PingPong&) = delete;
+    PingPong& operator=(const PingPong&) = delete;
+
+    void roundTrip()
+    {
+        const std::uint64_t round = ++m_round;
+        m_asked.store(round);
+        m_there.notify();
+        for (;;) {
+            const std::uint32_t token = m_back.token();
+            if (m_answered.load() == round)
+                return;
+            m_back.wait(token);
         }
     }
-    PostThreadMessageA(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0);
-    owner.join();
-    UnregisterClassA("BenchWake", nullptr);
-    state.SetLabel(state.range(0) ? "busy" : "quiet");
+
+private:
+    winapi::core::Wake m_there;
+    winapi::core::Wake m_back;
+    std::atomic<std::uint64_t> m_asked { 0 };
+    std::atomic<std::uint64_t> m_answered { 0 };
+    std::atomic<bool> m_stop { false };
+    std::uint64_t m_round { 0 };
+    std::thread m_other;
+};
+
+const char* loadLabel(const benchmark::State& state)
+{
+    return state.range(0) ? "busy" : "quiet";
+}
+
+void BM_SentRoundTrip(benchmark::State& state)
+{
+    AnsweringWindow window;
+    {
+        BusyLoops busy(static_cast<int>(state.range(0)));
+        for (auto _ : state) {
+            if (!window.roundTrip())
+                state.SkipWithError("wrong answer");
+        }
+    }
+    state.SetLabel(loadLabel(state));
 }
 
 void BM_BarePingPong(benchmark::State& state)
 {
-    winapi::core::Wake there;
-    winapi::core::Wake back;
-    std::atomic<std::uint64_t> asked { 0 };
-    std::atomic<std::uint64_t> answered { 0 };
-    std::atomic<bool> stop { false };
-    std::thread other([&] {
-        std::uint64_t seen = 0;
-        for (;;) {
-            const std::uint32_t token = there.token();
-            if (stop.load())
-                return;
-            if (asked.load() == seen) {
-                there.wait(token);
-                continue;
-            }
-            seen = asked.load();
-            answered.store(seen);
-            back.notify();
-        }
-    });
+    PingPong pingPong;
     {
         BusyLoops busy(static_cast<int>(state.range(0)));
-        std::uint64_t round = 0;
+        for (auto _ : state)
+            pingPong.roundTrip();
+    }
+    state.SetLabel(loadLabel(state));
+}
+
+// Batches of each in turn; the time is the sent round trip's (each
+// iteration's is the average of its batch, so the count of iterations is
+// fixed), and "ratio" the sent against the bare.
+void BM_SentOverPingPong(benchmark::State& state)
+{
+    constexpr int batch = 2000;
+    AnsweringWindow window;
+    PingPong pingPong;
+    double sent = 0;
+    double bare = 0;
+    {
+        BusyLoops busy(static_cast<int>(state.range(0)));
         for (auto _ : state) {
-            asked.store(++round);
-            there.notify();
-            for (;;) {
-                const std::uint32_t token = back.token();
-                if (answered.load() == round)
-                    break;
-                back.wait(token);
+            Clock::time_point start = Clock::now();
+            for (int i = 0; i < batch; ++i) {
+                if (!window.roundTrip())
+                    state.SkipWithError("wrong answer");
             }
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / batch;
+            state.SetIterationTime(seconds);
+            sent += seconds;
+            start = Clock::now();
+            for (int i = 0; i < batch; ++i)
+                pingPong.roundTrip();
+            bare += std::chrono::duration<double>(Clock::now() - start).count() / batch;
         }
     }
-    stop = true;
-    there.notify();
-    other.join();
-    state.SetLabel(state.range(0) ? "busy" : "quiet");
+    state.counters["bare_us"] = benchmark::Counter(bare * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = bare > 0 ? sent / bare : 0;
+    state.SetLabel(loadLabel(state));
 }
 
 BENCHMARK(BM_SentRoundTrip)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_BarePingPong)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_SentOverPingPong)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
 
 }
