@@ -101,9 +101,17 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-const char* loadLabel(const benchmark::State& state)
+// The seconds of one whole Solve, from the Enter to the dialog idle again.
+double wholeSolve(const BenchPuzzle& puzzle)
 {
-    return state.range(1) ? "busy" : "quiet";
+    return runOnce(puzzle, [](HWND dialog, Clock::time_point pressed) {
+        return runOver(dialog) ? secondsSince(pressed) : -1;
+    });
+}
+
+std::string label(const BenchPuzzle& puzzle, const benchmark::State& state)
+{
+    return std::string(puzzle.target) + " " + loadLabel(state.range(1));
 }
 
 void BM_WholeSolve(benchmark::State& state)
@@ -111,12 +119,9 @@ void BM_WholeSolve(benchmark::State& state)
     winapi::host::setResourceImage(vexloResourceImage, vexloResourceImageSize);
     const BenchPuzzle& puzzle = puzzles[state.range(0)];
     const BusyLoops busy(static_cast<int>(state.range(1)));
-    for (auto _ : state) {
-        state.SetIterationTime(runOnce(puzzle, [&](HWND dialog, Clock::time_point pressed) {
-            return runOver(dialog) ? secondsSince(pressed) : -1;
-        }));
-    }
-    state.SetLabel(std::string(puzzle.target) + " " + loadLabel(state));
+    for (auto _ : state)
+        state.SetIterationTime(wholeSolve(puzzle));
+    state.SetLabel(label(puzzle, state));
 }
 
 // One bare search of the puzzle, reported to a View that only counts.
@@ -137,7 +142,7 @@ void BM_BareSolve(benchmark::State& state)
     const BusyLoops busy(static_cast<int>(state.range(1)));
     for (auto _ : state)
         solveBare(puzzle, solver, view);
-    state.SetLabel(std::string(puzzle.target) + " " + loadLabel(state));
+    state.SetLabel(label(puzzle, state));
 }
 
 // A whole Solve and a bare search in turn, so that both meet the same state
@@ -153,9 +158,7 @@ void BM_WholeOverBare(benchmark::State& state)
     double whole = 0;
     double bare = 0;
     for (auto _ : state) {
-        const double seconds = runOnce(puzzle, [&](HWND dialog, Clock::time_point pressed) {
-            return runOver(dialog) ? secondsSince(pressed) : -1;
-        });
+        const double seconds = wholeSolve(puzzle);
         state.SetIterationTime(seconds);
         whole += seconds;
         const Clock::time_point start = Clock::now();
@@ -164,7 +167,7 @@ void BM_WholeOverBare(benchmark::State& state)
     }
     state.counters["bare_ms"] = benchmark::Counter(bare * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = bare > 0 ? whole / bare : 0;
-    state.SetLabel(std::string(puzzle.target) + " " + loadLabel(state));
+    state.SetLabel(label(puzzle, state));
 }
 
 void BM_StopInLongRun(benchmark::State& state)

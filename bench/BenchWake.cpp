@@ -122,11 +122,6 @@ private:
     std::thread m_other;
 };
 
-const char* loadLabel(const benchmark::State& state)
-{
-    return state.range(0) ? "busy" : "quiet";
-}
-
 void BM_SentRoundTrip(benchmark::State& state)
 {
     AnsweringWindow window;
@@ -137,7 +132,7 @@ void BM_SentRoundTrip(benchmark::State& state)
                 state.SkipWithError("wrong answer");
         }
     }
-    state.SetLabel(loadLabel(state));
+    state.SetLabel(loadLabel(state.range(0)));
 }
 
 void BM_BarePingPong(benchmark::State& state)
@@ -148,7 +143,7 @@ void BM_BarePingPong(benchmark::State& state)
         for (auto _ : state)
             pingPong.roundTrip();
     }
-    state.SetLabel(loadLabel(state));
+    state.SetLabel(loadLabel(state.range(0)));
 }
 
 // Batches of each in turn; the time is the sent round trip's (each
@@ -180,7 +175,7 @@ void BM_SentOverPingPong(benchmark::State& state)
     }
     state.counters["bare_us"] = benchmark::Counter(bare * 1e6, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = bare > 0 ? sent / bare : 0;
-    state.SetLabel(loadLabel(state));
+    state.SetLabel(loadLabel(state.range(0)));
 }
 
 BENCHMARK(BM_SentRoundTrip)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);

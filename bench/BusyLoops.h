@@ -34,4 +34,10 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// The label of a benchmark run with `loops` busy loops.
+inline const char* loadLabel(std::int64_t loops)
+{
+    return loops ? "busy" : "quiet";
+}
+
 }

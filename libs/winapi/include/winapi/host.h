@@ -164,7 +164,8 @@ bool clickCloseBox(HWND window);
 unsigned pumpMessages(HWND dialog = nullptr);
 // Called on the calling thread whenever it is about to wait for a message
 // (in GetMessageA, WaitMessage and the modal loops of dialogs and message
-// boxes); an empty function removes it.
+// boxes), and while it holds a paint back for the next of a stream of
+// messages sent from another thread; an empty function removes it.
 void setIdleHandler(std::function<void()> handler);
 
 // ---- The end of a program ------------------------------------------------

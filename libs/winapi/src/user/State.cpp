@@ -41,15 +41,6 @@ std::cv_status Wake::waitUntil(core::UniqueLock& lock, Clock::time_point deadlin
     return called || Clock::now() < deadline ? std::cv_status::no_timeout : std::cv_status::timeout;
 }
 
-bool Wake::look(core::UniqueLock& lock) NO_THREAD_SAFETY_ANALYSIS
-{
-    const std::uint32_t token = m_wake.token();
-    lock.unlock();
-    const bool called = m_wake.look(token);
-    lock.lock();
-    return called;
-}
-
 Window::Window() = default;
 Window::~Window() = default;
 

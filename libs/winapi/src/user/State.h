@@ -132,8 +132,6 @@ public:
     bool waitUntil(std::uint32_t token, Clock::time_point deadline) { return m_wake.waitUntil(token, deadline); }
     void wait(core::UniqueLock& lock);
     std::cv_status waitUntil(core::UniqueLock& lock, Clock::time_point deadline);
-    // Looks for a call for a short while, never sleeping: true if one came.
-    bool look(core::UniqueLock& lock);
 
 private:
     core::Wake m_wake;
