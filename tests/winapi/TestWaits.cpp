@@ -27,7 +27,7 @@ TEST(Waits, TheLockExcludesAndWakesThoseWhoSleepOnIt)
                 // Now and then held longer than anyone looks, so that the
                 // others sleep and must be woken by the unlock.
                 if (i % 2000 == 0)
-                    std::this_thread::sleep_for(winapi::core::spinLimit * 3);
+                    std::this_thread::sleep_for(winapi::core::LookLimit::longest * 3);
                 ++counter;
             }
         });
@@ -51,7 +51,7 @@ TEST(Waits, NoCallIsLostBetweenTheLookAndTheSleep)
             for (std::uint32_t token = ping.token(); turn.load() != i; token = ping.token())
                 ping.wait(token);
             if (i % 100 == 1)
-                std::this_thread::sleep_for(winapi::core::spinLimit * 2);
+                std::this_thread::sleep_for(winapi::core::LookLimit::longest * 2);
             turn.store(i + 1);
             pong.notify();
         }
@@ -64,6 +64,35 @@ TEST(Waits, NoCallIsLostBetweenTheLookAndTheSleep)
     }
     other.join();
     EXPECT_EQ(turn.load(), turns);
+}
+
+TEST(Waits, TheLookLastsWhatAWakeUpCostsWithinItsBounds)
+{
+    using winapi::core::LookLimit;
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::vector<std::chrono::nanoseconds> wakeUps;
+        std::chrono::nanoseconds low, high;
+    };
+    const std::vector<std::chrono::nanoseconds> none;
+    const auto many = [](std::chrono::nanoseconds each) { return std::vector<std::chrono::nanoseconds>(200, each); };
+    auto settledThenOutlier = many(60us);
+    settledThenOutlier.push_back(50ms);
+    const Case cases[] = {
+        { "nothing measured yet", none, LookLimit::first, LookLimit::first },
+        { "steady wake-ups", many(90us), 89us, 91us },
+        { "quick wake-ups", many(1us), LookLimit::shortest, LookLimit::shortest },
+        { "wake-ups slowed by a busy machine", many(5ms), LookLimit::longest, LookLimit::longest },
+        { "one outlier", settledThenOutlier, 60us, 72us },
+    };
+    for (const Case& c : cases) {
+        LookLimit limit;
+        for (const auto wakeUp : c.wakeUps)
+            limit.record(wakeUp);
+        EXPECT_GE(limit.get(), c.low) << c.name;
+        EXPECT_LE(limit.get(), c.high) << c.name;
+    }
 }
 
 }

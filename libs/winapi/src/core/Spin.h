@@ -1,22 +1,55 @@
 // Looking before sleeping. A thread that sleeps in the kernel and is woken
 // on an idle core takes tens of microseconds to run again (on a virtual
-// machine often fifty), while the answer a thread waits for here (a sent
-// message's result, the system lock) usually comes within a few. So a
-// waiter first looks for at most `spinLimit`, about what one sleep and
-// wake-up cost, and only then sleeps: it never loses more than twice the
-// best choice. The limit is a time, the same on every machine and under
-// any load. Its price shows when every processor is busy: the looking
-// spends the waiter's share of time, and a look cut short by the scheduler
-// costs the thread its turn until others have had theirs.
+// machine often a hundred), while the answer a thread waits for here (a
+// sent message's result, the system lock) usually comes within a few. So a
+// waiter first looks for at most what one sleep and wake-up cost, and only
+// then sleeps: it never loses more than twice the best choice. That cost is
+// not guessed but learned from the wake-ups this process makes (core/Wake),
+// and it is bounded on both sides: the shortest look still catches a quick
+// answer, and the longest keeps a machine whose wake-ups are slow only
+// because every processor is busy from spinning its share away. The price
+// of looking shows when every processor is busy: the look spends the
+// waiter's share of time, and a look cut short by the scheduler costs the
+// thread its turn until others have had theirs.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 
 namespace winapi::core {
 
-inline constexpr std::chrono::microseconds spinLimit { 50 };
+// The learned cost of a sleep and its wake-up: a running average of the
+// wake-ups measured, which sets how long a look lasts.
+class LookLimit {
+public:
+    static constexpr std::chrono::nanoseconds shortest { 20'000 };
+    static constexpr std::chrono::nanoseconds longest { 150'000 };
+    static constexpr std::chrono::nanoseconds first { 50'000 }; // before any wake-up is measured
+
+    std::chrono::nanoseconds get() const
+    {
+        return std::chrono::nanoseconds(m_average.load(std::memory_order_relaxed));
+    }
+    // One wake-up: from the call that woke a sleeper to the sleeper running.
+    void record(std::chrono::nanoseconds wakeUp)
+    {
+        // A slow outlier moves the average by at most an eighth of the span.
+        const std::int64_t sample = std::clamp(wakeUp, shortest, longest).count();
+        std::int64_t average = m_average.load(std::memory_order_relaxed);
+        // Rounded towards the sample, so that steady wake-ups are reached exactly.
+        const std::int64_t gap = sample - average;
+        const std::int64_t next = average + (gap + (gap > 0 ? 7 : gap < 0 ? -7 : 0)) / 8;
+        m_average.compare_exchange_strong(average, next, std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<std::int64_t> m_average { first.count() };
+};
+
+// The process's own: every waiter looks for as long as it says.
+LookLimit& lookLimit();
 
 inline void pause()
 {
@@ -33,7 +66,7 @@ bool spinUntil(Ready&& ready)
 {
     // The clock is read only every few dozen looks: it costs more than one.
     constexpr int looksPerReading = 32;
-    const auto until = std::chrono::steady_clock::now() + spinLimit;
+    const auto until = std::chrono::steady_clock::now() + lookLimit().get();
     do {
         for (int i = 0; i < looksPerReading; ++i) {
             if (ready())

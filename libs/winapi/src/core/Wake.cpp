@@ -22,6 +22,17 @@ std::uint32_t* word(std::atomic<std::uint32_t>& counter)
     return reinterpret_cast<std::uint32_t*>(&counter);
 }
 
+std::int64_t nowNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Wake::Clock::now().time_since_epoch()).count();
+}
+
+}
+
+LookLimit& lookLimit()
+{
+    static LookLimit limit;
+    return limit;
 }
 
 void SpinningMutex::lockSlowly()
@@ -41,8 +52,12 @@ void Wake::notify()
     // Both sides use sequentially consistent order: either the sleeper is
     // seen here and woken, or it sees the new count before it sleeps.
     m_calls.fetch_add(1, std::memory_order_seq_cst);
-    if (m_sleepers.load(std::memory_order_seq_cst) != 0)
+    if (m_sleepers.load(std::memory_order_seq_cst) != 0) {
+        // The first call since the sleeper went to sleep is the one that wakes it.
+        std::int64_t none = 0;
+        m_wokenAt.compare_exchange_strong(none, nowNanoseconds(), std::memory_order_relaxed);
         syscall(SYS_futex, word(m_calls), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+    }
 }
 
 bool Wake::look(std::uint32_t token) const
@@ -52,6 +67,7 @@ bool Wake::look(std::uint32_t token) const
 
 void Wake::sleep(std::uint32_t token, const Clock::time_point* deadline)
 {
+    m_wokenAt.store(0, std::memory_order_relaxed);
     m_sleepers.fetch_add(1, std::memory_order_seq_cst);
     if (m_calls.load(std::memory_order_seq_cst) == token) {
         if (deadline) {
@@ -66,6 +82,8 @@ void Wake::sleep(std::uint32_t token, const Clock::time_point* deadline)
         } else {
             syscall(SYS_futex, word(m_calls), FUTEX_WAIT_PRIVATE, token, nullptr, nullptr, 0);
         }
+        if (const std::int64_t wokenAt = m_wokenAt.exchange(0, std::memory_order_relaxed))
+            lookLimit().record(std::chrono::nanoseconds(nowNanoseconds() - wokenAt));
     }
     m_sleepers.fetch_sub(1, std::memory_order_seq_cst);
 }

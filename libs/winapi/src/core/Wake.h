@@ -32,6 +32,9 @@ private:
 
     std::atomic<std::uint32_t> m_calls { 0 };
     std::atomic<std::uint32_t> m_sleepers { 0 };
+    // When a call last woke the sleeper (steady clock, nanoseconds; 0 for
+    // none since it went to sleep): its wake-up teaches the look limit.
+    std::atomic<std::int64_t> m_wokenAt { 0 };
 };
 
 }

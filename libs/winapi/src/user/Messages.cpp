@@ -20,35 +20,56 @@ constexpr std::size_t maxPosted = 10000;
 
 thread_local std::function<void()> idleHandler;
 
-// The next message sent to this thread, taken from its queue and marked as
-// being answered, in one hold of the lock.
-std::shared_ptr<SentItem> takeSent(ThreadQueue& me) REQUIRES(system().lock)
+// The procedure a message for the window goes to; null when the window is gone.
+WNDPROC procedureOf(HWND window) REQUIRES(system().lock)
+{
+    const Window* w = findWindow(window);
+    return w ? w->procedure : nullptr;
+}
+
+// A message sent to this thread, taken from its queue and marked as being
+// answered, with the procedure it goes to, in one hold of the lock.
+struct TakenSent {
+    std::shared_ptr<SentItem> item;
+    WNDPROC procedure { nullptr };
+};
+
+std::optional<TakenSent> takeSent(ThreadQueue& me) REQUIRES(system().lock)
 {
     if (me.incoming.empty())
-        return nullptr;
-    std::shared_ptr<SentItem> item = std::move(me.incoming.front());
+        return std::nullopt;
+    TakenSent taken { std::move(me.incoming.front()), nullptr };
     me.incoming.pop_front();
-    me.handling.push_back(item);
-    return item;
+    me.handling.push_back(taken.item);
+    if (!taken.item->task)
+        taken.procedure = procedureOf(taken.item->window);
+    return taken;
 }
 
 // Carries out a message taken with takeSent and gives the sender its answer.
-void answerSent(ThreadQueue& me, const std::shared_ptr<SentItem>& item)
+void answerSent(ThreadQueue& me, const TakenSent& taken)
 {
-    const LRESULT result = item->task ? item->task() : deliver(item->window, item->message, item->wParam, item->lParam);
+    SentItem& item = *taken.item;
+    const LRESULT result = item.task ? item.task()
+        : taken.procedure             ? CallWindowProcA(taken.procedure, item.window, item.message, item.wParam, item.lParam)
+                                      : 0;
     core::UniqueLock lock(system().lock);
     auto& handling = me.handling;
-    handling.erase(std::find(handling.begin(), handling.end(), item));
-    if (!item->done) {
-        item->result = result;
-        item->done.store(true, std::memory_order_release);
-        // Woken after the lock is given up, so that the sender does not
-        // wake only to wait for the lock.
-        if (const std::shared_ptr<ThreadQueue> sender = item->sender) {
-            lock.unlock();
-            sender->wake.notify();
-        }
-    }
+    handling.erase(std::find(handling.begin(), handling.end(), taken.item));
+    if (item.done)
+        return;
+    item.result = result;
+    item.done.store(true, std::memory_order_release);
+    // The sender looks at `done` without the lock; it is woken after the
+    // lock is given up, so that a sender that preempts this thread does
+    // not find the lock held. Through a plain pointer: `taken` keeps the
+    // item, and with it the sender's queue, alive, and nobody changes
+    // `sender` once `done` is set. Copying the pointer would pull its
+    // shared count over from the sender's processor on every answer.
+    ThreadQueue* sender = item.sender.get();
+    lock.unlock();
+    if (sender)
+        sender->wake.notify();
 }
 
 // A sent message queued to its target, whose sender is about to wait.
@@ -100,7 +121,7 @@ bool awaitAnswer(Queued queued, const std::shared_ptr<SentItem>& item, DWORD tim
         }
         if (item->done.load(std::memory_order_acquire))
             return true;
-        std::shared_ptr<SentItem> incoming;
+        std::optional<TakenSent> incoming;
         {
             core::LockGuard guard(system().lock);
             queued.token = me.wake.token();
@@ -108,9 +129,9 @@ bool awaitAnswer(Queued queued, const std::shared_ptr<SentItem>& item, DWORD tim
                 return true;
             incoming = takeSent(me);
         }
-        queued.look = incoming != nullptr;
+        queued.look = incoming.has_value();
         if (incoming)
-            answerSent(me, incoming);
+            answerSent(me, *incoming);
     }
 }
 
@@ -275,14 +296,10 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
 
 LRESULT deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    std::shared_ptr<Window> keep;
     WNDPROC procedure;
     {
         core::LockGuard guard(system().lock);
-        keep = sharedWindow(window);
-        if (!keep)
-            return 0;
-        procedure = keep->procedure;
+        procedure = procedureOf(window);
     }
     return procedure ? CallWindowProcA(procedure, window, message, wParam, lParam) : 0;
 }
@@ -307,16 +324,16 @@ bool serveSentMessages()
 {
     bool served = false;
     for (;;) {
-        std::shared_ptr<SentItem> item;
+        std::optional<TakenSent> taken;
         ThreadQueue* me;
         {
             core::LockGuard guard(system().lock);
             me = &currentQueue();
-            item = takeSent(*me);
+            taken = takeSent(*me);
         }
-        if (!item)
+        if (!taken)
             return served;
-        answerSent(*me, item);
+        answerSent(*me, *taken);
         served = true;
     }
 }
