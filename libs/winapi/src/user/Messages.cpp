@@ -215,80 +215,90 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
     const bool paintWanted
         = (filterMin == 0 && filterMax == 0) || (filterMin <= WM_PAINT && WM_PAINT <= filterMax);
     Clock::time_point paintHeldSince {};
+    // A message sent from another thread was answered since the last look.
+    bool served = false;
+    // Each pass looks at the whole queue in as few holds of the lock as it
+    // can: a sender that waits for its answer takes the lock next, and every
+    // hold in between hands the lock's cache line back and forth.
     for (;;) {
-        const bool served = serveSentMessages();
-        {
-            core::UniqueLock lock(system().lock);
-            ThreadQueue& queue = currentQueue();
-            if (!queue.incoming.empty())
-                continue;
-            queue.seenArrivals = queue.arrivals;
-            for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-                if (filterAccepts(it->hwnd, it->message, filter, filterMin, filterMax)) {
-                    message = *it;
-                    if (remove) {
-                        queue.posted.erase(it);
-                        queue.messageTime = message.time;
-                        queue.messagePos = message.pt;
-                    }
-                    return TRUE;
-                }
-            }
-            // The quit message comes whatever the filter, once the posted
-            // messages are gone.
-            if (queue.quit) {
-                message = MSG { nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, GetTickCount(),
-                    system().cursor };
-                if (remove)
-                    queue.quit = false;
-                return TRUE;
-            }
-        }
-        if (takeInput(message, filter, filterMin, filterMax, remove))
-            return TRUE;
-        {
-            core::UniqueLock lock(system().lock);
-            ThreadQueue& queue = currentQueue();
-            if (paintWanted) {
-                if (Window* w = windowToPaint(queue, filter)) {
-                    if (wait && served && paintMayWait(paintHeldSince)) {
-                        // While the paint waits, a due timer goes first and
-                        // the thread counts as idle: a long burst starves
-                        // neither. Then it looks a short while for the next
-                        // message of the burst; the paint comes when none does.
-                        if (dueTimer(queue, message, filter, filterMin, filterMax, remove))
-                            return TRUE;
-                        // The token comes first: a message that arrives
-                        // while the idle handler runs ends the look at once.
-                        const std::uint32_t token = queue.wake.token();
-                        lock.unlock();
-                        runIdleHandler();
-                        queue.wake.look(token);
-                        lock.lock();
-                        continue;
-                    }
-                    message = MSG { w->handle, WM_PAINT, 0, 0, GetTickCount(), system().cursor };
-                    return TRUE;
-                }
-            }
-            if (dueTimer(queue, message, filter, filterMin, filterMax, remove))
-                return TRUE;
-            if (!wait)
-                return FALSE;
-        }
-        runIdleHandler();
         core::UniqueLock lock(system().lock);
         ThreadQueue& queue = currentQueue();
-        if (queue.arrivals == queue.seenArrivals && queue.incoming.empty()) {
-            if (queue.timers.empty()) {
-                queue.wake.wait(lock);
-            } else {
-                auto next = queue.timers.front().due;
-                for (const Timer& t : queue.timers)
-                    next = std::min(next, t.due);
-                queue.wake.waitUntil(lock, next);
+        if (std::optional<TakenSent> taken = takeSent(queue)) {
+            lock.unlock();
+            answerSent(queue, *taken);
+            served = true;
+            continue;
+        }
+        queue.seenArrivals = queue.arrivals;
+        for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+            if (filterAccepts(it->hwnd, it->message, filter, filterMin, filterMax)) {
+                message = *it;
+                if (remove) {
+                    queue.posted.erase(it);
+                    queue.messageTime = message.time;
+                    queue.messagePos = message.pt;
+                }
+                return TRUE;
             }
         }
+        // The quit message comes whatever the filter, once the posted
+        // messages are gone.
+        if (queue.quit) {
+            message = MSG { nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, GetTickCount(),
+                system().cursor };
+            if (remove)
+                queue.quit = false;
+            return TRUE;
+        }
+        if (!queue.rawInput.empty()) {
+            lock.unlock();
+            if (takeInput(message, filter, filterMin, filterMax, remove))
+                return TRUE;
+            lock.lock();
+        }
+        if (paintWanted) {
+            if (Window* w = windowToPaint(queue, filter)) {
+                if (wait && served && paintMayWait(paintHeldSince)) {
+                    // While the paint waits, a due timer goes first and
+                    // the thread counts as idle: a long burst starves
+                    // neither. Then it looks a short while for the next
+                    // message of the burst; the paint comes when none does.
+                    if (dueTimer(queue, message, filter, filterMin, filterMax, remove))
+                        return TRUE;
+                    // The token comes first: a message that arrives
+                    // while the idle handler runs ends the look at once.
+                    const std::uint32_t token = queue.wake.token();
+                    lock.unlock();
+                    runIdleHandler();
+                    queue.wake.look(token);
+                    served = false;
+                    continue;
+                }
+                message = MSG { w->handle, WM_PAINT, 0, 0, GetTickCount(), system().cursor };
+                return TRUE;
+            }
+        }
+        if (dueTimer(queue, message, filter, filterMin, filterMax, remove))
+            return TRUE;
+        if (!wait)
+            return FALSE;
+        lock.unlock();
+        runIdleHandler();
+        lock.lock();
+        served = false;
+        if (queue.arrivals != queue.seenArrivals || !queue.incoming.empty())
+            continue;
+        // Every arrival is announced with the lock held, so none is missed
+        // between this token and the wait.
+        const std::uint32_t token = queue.wake.token();
+        std::optional<Clock::time_point> next;
+        for (const Timer& t : queue.timers)
+            next = next ? std::min(*next, t.due) : t.due;
+        lock.unlock();
+        if (next)
+            queue.wake.waitUntil(token, *next);
+        else
+            queue.wake.wait(token);
     }
 }
 
