@@ -1,9 +1,10 @@
 // Whole runs of the program on the headless backend: the time of a Solve
 // from the Enter that presses it to the dialog being idle again (worker
 // start, every report crossing to the interface thread, the end of the
-// run), beside the bare solve of the same puzzle, both quiet and under two
-// loops that keep every core busy, and the two in turn with their ratio;
-// and the time Stop takes in a run that reports thousands of lines.
+// run), with the longest wait for a report, beside the bare solve of the
+// same puzzle, both quiet and under two loops that keep every core busy,
+// and the two in turn with their ratio; and the time Stop takes in a run
+// that reports thousands of lines.
 #include "BusyLoops.h"
 #include "CountingView.h"
 #include "solver.h"
@@ -51,6 +52,28 @@ bool runOver(HWND dialog)
     return GetWindowTextLengthA(GetDlgItem(dialog, IDC_ELAPSED)) > 0 && buttonsBack(dialog);
 }
 
+// The reports of the run in progress as the interface thread takes them:
+// each adds a line to the solution list or empties it, so the list's
+// procedure, wrapped, sees every one arrive. The longest wait runs from the
+// press to the first report or between two reports.
+struct ReportWaits {
+    WNDPROC listProcedure { nullptr };
+    Clock::time_point last {};
+    Clock::duration longest {};
+};
+ReportWaits reportWaits;
+
+LRESULT CALLBACK timedList(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == LB_ADDSTRING || message == LB_RESETCONTENT) {
+        const Clock::time_point now = Clock::now();
+        if (reportWaits.last != Clock::time_point {})
+            reportWaits.longest = std::max(reportWaits.longest, now - reportWaits.last);
+        reportWaits.last = now;
+    }
+    return CallWindowProcA(reportWaits.listProcedure, window, message, wParam, lParam);
+}
+
 // Runs the program once: enters the puzzle and, once the typing has been
 // taken and painted, presses Solve, so that the time runs from an Enter
 // with nothing queued before it. Then, each time the interface thread is
@@ -76,12 +99,16 @@ double runOnce(const BenchPuzzle& puzzle, const std::function<double(HWND, Clock
         if (dialog) {
             enterPressed = true;
             pressed = Clock::now();
+            reportWaits.last = pressed;
             winapi::host::pressKey(VK_RETURN);
             return;
         }
         dialog = FindWindowA("Vexlo", nullptr);
         if (!dialog)
             return;
+        reportWaits = {};
+        reportWaits.listProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            GetDlgItem(dialog, IDC_SOLUTIONS), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(timedList)));
         const auto type = [&](int id, const char* text) {
             winapi::host::clickCentre(GetDlgItem(dialog, id));
             winapi::host::typeText(text);
@@ -119,8 +146,12 @@ void BM_WholeSolve(benchmark::State& state)
     winapi::host::setResourceImage(vexloResourceImage, vexloResourceImageSize);
     const BenchPuzzle& puzzle = puzzles[state.range(0)];
     const BusyLoops busy(static_cast<int>(state.range(1)));
-    for (auto _ : state)
+    Clock::duration longestWait {};
+    for (auto _ : state) {
         state.SetIterationTime(wholeSolve(puzzle));
+        longestWait = std::max(longestWait, reportWaits.longest);
+    }
+    state.counters["longest_wait_ms"] = std::chrono::duration<double, std::milli>(longestWait).count();
     state.SetLabel(label(puzzle, state));
 }
 
