@@ -4,7 +4,9 @@
 // nothing else, the limit of this machine; and the two in turn with their
 // ratio, so that both meet the same placement of the threads on the
 // processors (on a virtual machine it changes from run to run). "busy"
-// runs them under two loops that keep every core busy.
+// runs them under two loops that keep every core busy. The round trip is
+// also measured with both threads kept on one processor, as the scheduler
+// often places them on a busy machine.
 #include "BusyLoops.h"
 #include "core/Wake.h"
 
@@ -15,6 +17,8 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 
 namespace {
@@ -28,17 +32,30 @@ LRESULT CALLBACK answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// A window on a thread of its own that answers WM_USER with wParam + 1.
+// Keeps the calling thread on one processor (none: -1).
+void keepOn(int processor)
+{
+    if (processor < 0)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+}
+
+// A window on a thread of its own that answers WM_USER with wParam + 1,
+// kept on the processor given.
 class AnsweringWindow {
 public:
-    AnsweringWindow()
+    explicit AnsweringWindow(int processor = -1)
     {
         WNDCLASSA windowClass {};
         windowClass.lpfnWndProc = answer;
         windowClass.lpszClassName = "BenchWake";
         RegisterClassA(&windowClass);
         std::promise<HWND> made;
-        m_owner = std::thread([&] {
+        m_owner = std::thread([&, processor] {
+            keepOn(processor);
             made.set_value(
                 CreateWindowExA(0, "BenchWake", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
             MSG message;
@@ -178,7 +195,25 @@ void BM_SentOverPingPong(benchmark::State& state)
     state.SetLabel(loadLabel(state.range(0)));
 }
 
+// Both threads on the processor the benchmark starts on.
+void BM_SentRoundTripOnOneProcessor(benchmark::State& state)
+{
+    cpu_set_t before;
+    pthread_getaffinity_np(pthread_self(), sizeof before, &before);
+    const int processor = sched_getcpu();
+    keepOn(processor);
+    {
+        AnsweringWindow window(processor);
+        for (auto _ : state) {
+            if (!window.roundTrip())
+                state.SkipWithError("wrong answer");
+        }
+    }
+    pthread_setaffinity_np(pthread_self(), sizeof before, &before);
+}
+
 BENCHMARK(BM_SentRoundTrip)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_SentRoundTripOnOneProcessor)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_BarePingPong)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_SentOverPingPong)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
 

@@ -5,6 +5,8 @@
 #include "WindowTesting.h"
 
 #include <atomic>
+#include <pthread.h>
+#include <sched.h>
 #include <future>
 #include <thread>
 
@@ -344,6 +346,63 @@ TEST_F(Messages, WhileAStreamOfSentMessagesHoldsThePaintBackTimersAndTheIdleThre
     host::setIdleHandler({});
     KillTimer(window, 5);
     EXPECT_FALSE(gaveUp) << "the timer or the idle handler waited for the stream to end";
+}
+
+// Keeps the calling thread on one processor while it lives.
+class OnOneProcessor {
+public:
+    explicit OnOneProcessor(int processor)
+    {
+        pthread_getaffinity_np(pthread_self(), sizeof m_before, &m_before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+    }
+    ~OnOneProcessor() { pthread_setaffinity_np(pthread_self(), sizeof m_before, &m_before); }
+    OnOneProcessor(const OnOneProcessor&) = delete;
+    OnOneProcessor& operator=(const OnOneProcessor&) = delete;
+
+private:
+    cpu_set_t m_before {};
+};
+
+TEST_F(Messages, SentMessagesAndTheirPaintFlowWhenBothThreadsShareOneProcessor)
+{
+    // A sender that waits for this thread's processor cannot answer a look
+    // there: the stream goes on only as each side gives the processor up,
+    // and the paint held back for it still comes.
+    HWND window = makeWindow();
+    host::pumpMessages();
+    answer(WM_USER + 21, [](HWND w, UINT, WPARAM wParam, LPARAM) {
+        InvalidateRect(w, nullptr, FALSE);
+        return static_cast<LRESULT>(wParam * 2);
+    });
+    const OnOneProcessor here(sched_getcpu());
+    const int processor = sched_getcpu();
+    constexpr int rounds = 500;
+    std::atomic<int> wrong { 0 };
+    std::atomic<bool> through { false };
+    std::thread sender([&] {
+        const OnOneProcessor there(processor);
+        for (WPARAM i = 0; i < rounds; ++i)
+            wrong += SendMessageA(window, WM_USER + 21, i, 0) == static_cast<LRESULT>(i * 2) ? 0 : 1;
+        through = true;
+        PostMessageA(window, WM_NULL, 0, 0);
+    });
+    // Until the stream is through and the window painted after its last
+    // message; the sender posts a message once it is through.
+    const auto pending = [window] { return GetUpdateRect(window, nullptr, FALSE) != FALSE; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    MSG message {};
+    while (!(through && !pending()) && std::chrono::steady_clock::now() < deadline
+        && GetMessageA(&message, nullptr, 0, 0) > 0)
+        DispatchMessageA(&message);
+    sender.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(through);
+    EXPECT_FALSE(pending());
+    EXPECT_EQ(log().of(WM_USER + 21).size(), std::size_t { rounds });
 }
 
 TEST_F(Messages, WindowCallsFromAnotherThreadAreCarriedOutByTheOwner)

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <sched.h>
 
 namespace winapi::core {
 
@@ -60,10 +61,26 @@ inline void pause()
 #endif
 }
 
+// Whether a waiter looks before it sleeps. A partner that waits for this
+// thread's processor (a thread just woken or answered is usually queued
+// on the processor of the thread that woke it, and takes it at once only
+// if it has run less lately) cannot answer while this thread looks there:
+// the look would only hold back the answer it looks for. Such a waiter
+// sleeps at once and gives the processor up.
+enum class Look { Usual, None };
+
+// The processor the calling thread runs on; -1 where that is unknown.
+inline int currentProcessor()
+{
+    return sched_getcpu();
+}
+
 // True as soon as `ready()` is; false when it still is not after the limit.
 template <typename Ready>
-bool spinUntil(Ready&& ready)
+bool spinUntil(Ready&& ready, Look look = Look::Usual)
 {
+    if (look == Look::None)
+        return ready();
     // The clock is read only every few dozen looks: it costs more than one.
     constexpr int looksPerReading = 32;
     const auto until = std::chrono::steady_clock::now() + lookLimit().get();

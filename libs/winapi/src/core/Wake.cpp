@@ -60,9 +60,9 @@ void Wake::notify()
     }
 }
 
-bool Wake::look(std::uint32_t token) const
+bool Wake::look(std::uint32_t token, Look look) const
 {
-    return spinUntil([&] { return called(token); });
+    return spinUntil([&] { return called(token); }, look);
 }
 
 void Wake::sleep(std::uint32_t token, const Clock::time_point* deadline)
@@ -88,15 +88,15 @@ void Wake::sleep(std::uint32_t token, const Clock::time_point* deadline)
     m_sleepers.fetch_sub(1, std::memory_order_seq_cst);
 }
 
-void Wake::wait(std::uint32_t token)
+void Wake::wait(std::uint32_t token, Look look)
 {
-    if (!look(token))
+    if (!this->look(token, look))
         sleep(token, nullptr);
 }
 
-bool Wake::waitUntil(std::uint32_t token, Clock::time_point deadline)
+bool Wake::waitUntil(std::uint32_t token, Clock::time_point deadline, Look look)
 {
-    if (look(token))
+    if (this->look(token, look))
         return true;
     if (Clock::now() < deadline)
         sleep(token, &deadline);

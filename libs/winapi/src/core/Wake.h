@@ -6,6 +6,8 @@
 // nobody sleeps costs no system call.
 #pragma once
 
+#include "core/Spin.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -20,11 +22,11 @@ public:
     void notify();
     // Returns once a call came after `token` was taken (at once if one did);
     // may also return without one, as a condition variable may.
-    void wait(std::uint32_t token);
+    void wait(std::uint32_t token, Look look = Look::Usual);
     // The same, or at the deadline: false then, when no call came.
-    bool waitUntil(std::uint32_t token, Clock::time_point deadline);
+    bool waitUntil(std::uint32_t token, Clock::time_point deadline, Look look = Look::Usual);
     // Looks for a call after `token` for a short while without sleeping.
-    bool look(std::uint32_t token) const;
+    bool look(std::uint32_t token, Look look = Look::Usual) const;
 
 private:
     bool called(std::uint32_t token) const { return m_calls.load(std::memory_order_acquire) != token; }

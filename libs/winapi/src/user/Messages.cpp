@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace winapi::user {
 namespace {
@@ -88,6 +89,7 @@ std::optional<Queued> queueSent(const std::shared_ptr<ThreadQueue>& target, cons
         return std::nullopt;
     std::shared_ptr<ThreadQueue> me = currentQueuePointer();
     item->sender = me;
+    item->senderProcessor = core::currentProcessor();
     target->incoming.push_back(item);
     ++target->arrivals;
     const std::uint32_t token = me->wake.token();
@@ -106,18 +108,25 @@ bool awaitAnswer(Queued queued, const std::shared_ptr<SentItem>& item, DWORD tim
     // Woken with the lock given up, as answerSent wakes us.
     queued.target->wake.notify();
     ThreadQueue& me = *queued.me;
+    const int here = core::currentProcessor();
+    me.waitingOn(here);
+    // A target that last waited on this processor is not running: it
+    // sleeps, or it was woken and waits for this processor.
+    core::Look look = queued.target->processor.load(std::memory_order_relaxed) == here ? core::Look::None
+                                                                                       : core::Look::Usual;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
     for (;;) {
         if (!queued.look) {
             if (timeout == INFINITE) {
-                me.wake.wait(queued.token);
-            } else if (!me.wake.waitUntil(queued.token, deadline) && !item->done) {
+                me.wake.wait(queued.token, look);
+            } else if (!me.wake.waitUntil(queued.token, deadline, look) && !item->done) {
                 core::LockGuard guard(system().lock);
                 if (item->done)
                     return true;
                 item->sender = nullptr;
                 return false;
             }
+            look = core::Look::Usual;
         }
         if (item->done.load(std::memory_order_acquire))
             return true;
@@ -198,13 +207,14 @@ bool dueTimer(ThreadQueue& queue, MSG& message, HWND filter, UINT filterMin, UIN
 // should hold its paint back a moment: such messages come in bursts (a
 // worker reporting line after line), and a paint after each would make
 // every next message wait for it. Paints are held for at most a frame.
+constexpr auto paintHoldLimit = std::chrono::milliseconds(16);
+
 bool paintMayWait(Clock::time_point& heldSince)
 {
-    constexpr auto frame = std::chrono::milliseconds(16);
     const auto now = Clock::now();
     if (heldSince == Clock::time_point {})
         heldSince = now;
-    return now - heldSince < frame;
+    return now - heldSince < paintHoldLimit;
 }
 
 int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags, bool wait)
@@ -217,6 +227,9 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
     Clock::time_point paintHeldSince {};
     // A message sent from another thread was answered since the last look.
     bool served = false;
+    // ... and its sender, whose next message this thread waits for, waits
+    // for this thread's processor.
+    bool senderBehind = false;
     // Each pass looks at the whole queue in as few holds of the lock as it
     // can: a sender that waits for its answer takes the lock next, and every
     // hold in between hands the lock's cache line back and forth.
@@ -227,6 +240,7 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
             lock.unlock();
             answerSent(queue, *taken);
             served = true;
+            senderBehind = taken->item->senderProcessor == core::currentProcessor();
             continue;
         }
         queue.seenArrivals = queue.arrivals;
@@ -270,7 +284,11 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
                     const std::uint32_t token = queue.wake.token();
                     lock.unlock();
                     runIdleHandler();
-                    queue.wake.look(token);
+                    queue.waitingOn(core::currentProcessor());
+                    if (std::exchange(senderBehind, false))
+                        queue.wake.waitUntil(token, paintHeldSince + paintHoldLimit, core::Look::None);
+                    else
+                        queue.wake.look(token);
                     served = false;
                     continue;
                 }
@@ -286,6 +304,7 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         runIdleHandler();
         lock.lock();
         served = false;
+        const core::Look look = std::exchange(senderBehind, false) ? core::Look::None : core::Look::Usual;
         if (queue.arrivals != queue.seenArrivals || !queue.incoming.empty())
             continue;
         // Every arrival is announced with the lock held, so none is missed
@@ -295,10 +314,11 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         for (const Timer& t : queue.timers)
             next = next ? std::min(*next, t.due) : t.due;
         lock.unlock();
+        queue.waitingOn(core::currentProcessor());
         if (next)
-            queue.wake.waitUntil(token, *next);
+            queue.wake.waitUntil(token, *next, look);
         else
-            queue.wake.wait(token);
+            queue.wake.wait(token, look);
     }
 }
 

@@ -127,9 +127,12 @@ public:
     // Without the lock: for a waiter that checks what it waits for in
     // atomics of its own, taking the token under the lock or before it looks.
     std::uint32_t token() const { return m_wake.token(); }
-    void wait(std::uint32_t token) { m_wake.wait(token); }
-    bool look(std::uint32_t token) const { return m_wake.look(token); }
-    bool waitUntil(std::uint32_t token, Clock::time_point deadline) { return m_wake.waitUntil(token, deadline); }
+    void wait(std::uint32_t token, core::Look look = core::Look::Usual) { m_wake.wait(token, look); }
+    bool look(std::uint32_t token, core::Look look = core::Look::Usual) const { return m_wake.look(token, look); }
+    bool waitUntil(std::uint32_t token, Clock::time_point deadline, core::Look look = core::Look::Usual)
+    {
+        return m_wake.waitUntil(token, deadline, look);
+    }
     void wait(core::UniqueLock& lock);
     std::cv_status waitUntil(core::UniqueLock& lock, Clock::time_point deadline);
 
@@ -150,6 +153,7 @@ struct SentItem {
     // Set under the lock once `result` holds the answer; the sender reads
     // it without the lock, so that the answer costs it no lock hand-over.
     std::atomic<bool> done { false };
+    int senderProcessor { -1 }; // where the sender waits for the answer
 };
 
 // Raw input not yet read: keyboard events go to the focus at the time
@@ -209,6 +213,14 @@ struct InputState {
 struct ThreadQueue {
     DWORD threadId { 0 };
     Wake wake;
+    // The processor the thread last waited on, for a sender that wakes it.
+    std::atomic<int> processor { -1 };
+    // Notes the processor the thread is about to wait on.
+    void waitingOn(int here)
+    {
+        if (processor.load(std::memory_order_relaxed) != here)
+            processor.store(here, std::memory_order_relaxed);
+    }
     std::deque<std::shared_ptr<SentItem>> incoming;
     std::deque<MSG> posted;
     std::deque<InputEvent> rawInput;
