@@ -87,9 +87,8 @@ private:
 };
 
 // A thread that answers each call on one wake-up call with a call on
-// another, waiting as the window system's threads do: each side notes the
-// processor it waits on, and does not look for a partner that last waited
-// on its own processor, which cannot answer while it looks there.
+// another, waiting as the window system's threads do: neither looks for a
+// partner that last waited on its own processor.
 class PingPong {
 public:
     PingPong()
@@ -100,7 +99,7 @@ public:
                 if (m_stop.load())
                     return;
                 if (m_asked.load() == seen) {
-                    m_there.wait(token, waitingOn(m_otherProcessor, m_mainProcessor));
+                    m_there.wait(token, winapi::core::lookFor(m_back));
                     continue;
                 }
                 seen = m_asked.load();
@@ -128,24 +127,15 @@ public:
             const std::uint32_t token = m_back.token();
             if (m_answered.load() == round)
                 return;
-            m_back.wait(token, waitingOn(m_mainProcessor, m_otherProcessor));
+            m_back.wait(token, winapi::core::lookFor(m_there));
         }
     }
 
 private:
-    static winapi::core::Look waitingOn(std::atomic<int>& mine, const std::atomic<int>& partners)
-    {
-        const int here = winapi::core::currentProcessor();
-        mine.store(here, std::memory_order_relaxed);
-        return partners.load(std::memory_order_relaxed) == here ? winapi::core::Look::None : winapi::core::Look::Usual;
-    }
-
     winapi::core::Wake m_there;
     winapi::core::Wake m_back;
     std::atomic<std::uint64_t> m_asked { 0 };
     std::atomic<std::uint64_t> m_answered { 0 };
-    std::atomic<int> m_mainProcessor { -1 };
-    std::atomic<int> m_otherProcessor { -1 };
     std::atomic<bool> m_stop { false };
     std::uint64_t m_round { 0 };
     std::thread m_other;

@@ -5,10 +5,11 @@
 #include "WindowTesting.h"
 
 #include <atomic>
-#include <pthread.h>
-#include <sched.h>
 #include <future>
 #include <thread>
+
+#include <pthread.h>
+#include <sched.h>
 
 using namespace testing_support;
 namespace host = winapi::host;
@@ -378,8 +379,8 @@ TEST_F(Messages, SentMessagesAndTheirPaintFlowWhenBothThreadsShareOneProcessor)
         InvalidateRect(w, nullptr, FALSE);
         return static_cast<LRESULT>(wParam * 2);
     });
-    const OnOneProcessor here(sched_getcpu());
     const int processor = sched_getcpu();
+    const OnOneProcessor here(processor);
     constexpr int rounds = 500;
     std::atomic<int> wrong { 0 };
     std::atomic<bool> through { false };

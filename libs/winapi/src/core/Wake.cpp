@@ -62,6 +62,8 @@ void Wake::notify()
 
 bool Wake::look(std::uint32_t token, Look look) const
 {
+    if (const int here = currentProcessor(); m_processor.load(std::memory_order_relaxed) != here)
+        m_processor.store(here, std::memory_order_relaxed);
     return spinUntil([&] { return called(token); }, look);
 }
 

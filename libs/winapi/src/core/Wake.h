@@ -27,6 +27,8 @@ public:
     bool waitUntil(std::uint32_t token, Clock::time_point deadline, Look look = Look::Usual);
     // Looks for a call after `token` for a short while without sleeping.
     bool look(std::uint32_t token, Look look = Look::Usual) const;
+    // The processor the owner last waited on (-1 before its first wait).
+    int processor() const { return m_processor.load(std::memory_order_relaxed); }
 
 private:
     bool called(std::uint32_t token) const { return m_calls.load(std::memory_order_acquire) != token; }
@@ -37,6 +39,15 @@ private:
     // When a call last woke the sleeper (steady clock, nanoseconds; 0 for
     // none since it went to sleep): its wake-up teaches the look limit.
     std::atomic<std::int64_t> m_wokenAt { 0 };
+    // Noted at every look, which every wait begins with.
+    mutable std::atomic<int> m_processor { -1 };
 };
+
+// How to wait for the owner of `partner`: one that last waited on this
+// thread's processor is not running, and cannot answer a look here.
+inline Look lookFor(const Wake& partner)
+{
+    return partner.processor() == currentProcessor() ? Look::None : Look::Usual;
+}
 
 }

@@ -48,7 +48,9 @@ std::optional<TakenSent> takeSent(ThreadQueue& me) REQUIRES(system().lock)
 }
 
 // Carries out a message taken with takeSent and gives the sender its answer.
-void answerSent(ThreadQueue& me, const TakenSent& taken)
+// True when the sender, whose next message this thread may wait for, last
+// waited on this thread's processor.
+bool answerSent(ThreadQueue& me, const TakenSent& taken)
 {
     SentItem& item = *taken.item;
     const LRESULT result = item.task ? item.task()
@@ -58,7 +60,7 @@ void answerSent(ThreadQueue& me, const TakenSent& taken)
     auto& handling = me.handling;
     handling.erase(std::find(handling.begin(), handling.end(), taken.item));
     if (item.done)
-        return;
+        return false;
     item.result = result;
     item.done.store(true, std::memory_order_release);
     // The sender looks at `done` without the lock; it is woken after the
@@ -68,9 +70,11 @@ void answerSent(ThreadQueue& me, const TakenSent& taken)
     // `sender` once `done` is set. Copying the pointer would pull its
     // shared count over from the sender's processor on every answer.
     ThreadQueue* sender = item.sender.get();
+    const bool senderBehind = sender && sender->wake.lookFor() == core::Look::None;
     lock.unlock();
     if (sender)
         sender->wake.notify();
+    return senderBehind;
 }
 
 // A sent message queued to its target, whose sender is about to wait.
@@ -89,7 +93,6 @@ std::optional<Queued> queueSent(const std::shared_ptr<ThreadQueue>& target, cons
         return std::nullopt;
     std::shared_ptr<ThreadQueue> me = currentQueuePointer();
     item->sender = me;
-    item->senderProcessor = core::currentProcessor();
     target->incoming.push_back(item);
     ++target->arrivals;
     const std::uint32_t token = me->wake.token();
@@ -108,12 +111,7 @@ bool awaitAnswer(Queued queued, const std::shared_ptr<SentItem>& item, DWORD tim
     // Woken with the lock given up, as answerSent wakes us.
     queued.target->wake.notify();
     ThreadQueue& me = *queued.me;
-    const int here = core::currentProcessor();
-    me.waitingOn(here);
-    // A target that last waited on this processor is not running: it
-    // sleeps, or it was woken and waits for this processor.
-    core::Look look = queued.target->processor.load(std::memory_order_relaxed) == here ? core::Look::None
-                                                                                       : core::Look::Usual;
+    core::Look look = queued.target->wake.lookFor();
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
     for (;;) {
         if (!queued.look) {
@@ -238,9 +236,8 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         ThreadQueue& queue = currentQueue();
         if (std::optional<TakenSent> taken = takeSent(queue)) {
             lock.unlock();
-            answerSent(queue, *taken);
+            senderBehind = answerSent(queue, *taken);
             served = true;
-            senderBehind = taken->item->senderProcessor == core::currentProcessor();
             continue;
         }
         queue.seenArrivals = queue.arrivals;
@@ -284,7 +281,6 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
                     const std::uint32_t token = queue.wake.token();
                     lock.unlock();
                     runIdleHandler();
-                    queue.waitingOn(core::currentProcessor());
                     if (std::exchange(senderBehind, false))
                         queue.wake.waitUntil(token, paintHeldSince + paintHoldLimit, core::Look::None);
                     else
@@ -314,7 +310,6 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         for (const Timer& t : queue.timers)
             next = next ? std::min(*next, t.due) : t.due;
         lock.unlock();
-        queue.waitingOn(core::currentProcessor());
         if (next)
             queue.wake.waitUntil(token, *next, look);
         else

@@ -32,15 +32,6 @@ void Wake::wait(core::UniqueLock& lock) NO_THREAD_SAFETY_ANALYSIS
     lock.lock();
 }
 
-std::cv_status Wake::waitUntil(core::UniqueLock& lock, Clock::time_point deadline) NO_THREAD_SAFETY_ANALYSIS
-{
-    const std::uint32_t token = m_wake.token();
-    lock.unlock();
-    const bool called = m_wake.waitUntil(token, deadline);
-    lock.lock();
-    return called || Clock::now() < deadline ? std::cv_status::no_timeout : std::cv_status::timeout;
-}
-
 Window::Window() = default;
 Window::~Window() = default;
 

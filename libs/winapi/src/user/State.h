@@ -134,7 +134,8 @@ public:
         return m_wake.waitUntil(token, deadline, look);
     }
     void wait(core::UniqueLock& lock);
-    std::cv_status waitUntil(core::UniqueLock& lock, Clock::time_point deadline);
+    // How a thread waiting for this one's owner looks (core::lookFor).
+    core::Look lookFor() const { return core::lookFor(m_wake); }
 
 private:
     core::Wake m_wake;
@@ -153,7 +154,6 @@ struct SentItem {
     // Set under the lock once `result` holds the answer; the sender reads
     // it without the lock, so that the answer costs it no lock hand-over.
     std::atomic<bool> done { false };
-    int senderProcessor { -1 }; // where the sender waits for the answer
 };
 
 // Raw input not yet read: keyboard events go to the focus at the time
@@ -213,14 +213,6 @@ struct InputState {
 struct ThreadQueue {
     DWORD threadId { 0 };
     Wake wake;
-    // The processor the thread last waited on, for a sender that wakes it.
-    std::atomic<int> processor { -1 };
-    // Notes the processor the thread is about to wait on.
-    void waitingOn(int here)
-    {
-        if (processor.load(std::memory_order_relaxed) != here)
-            processor.store(here, std::memory_order_relaxed);
-    }
     std::deque<std::shared_ptr<SentItem>> incoming;
     std::deque<MSG> posted;
     std::deque<InputEvent> rawInput;
