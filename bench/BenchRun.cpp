@@ -1,10 +1,10 @@
 // Whole runs of the program on the headless backend: the time of a Solve
-// from the Enter that presses it to the dialog being idle again (worker
-// start, every report crossing to the interface thread, the end of the
-// run), with the longest wait for a report, beside the bare solve of the
-// same puzzle, both quiet and under two loops that keep every core busy,
-// and the two in turn with their ratio; and the time Stop takes in a run
-// that reports thousands of lines.
+// from the Enter that presses it to its buttons being back (worker start,
+// every report crossing to the interface thread, the end of the run), with
+// the longest wait for a report, beside the bare solve of the same puzzle,
+// both quiet and under two loops that keep every core busy, and the two in
+// turn with their ratio; and the time Stop takes in a run that reports
+// thousands of lines.
 #include "BusyLoops.h"
 #include "CountingView.h"
 #include "solver.h"
@@ -37,51 +37,61 @@ const BenchPuzzle puzzles[] = {
     { { "2", "3", "4", "6", "8", "12" }, "12" },      // 2796 lines
 };
 
-// The buttons are back: the last thing a run sends to the interface
-// thread. Only its menu items follow, changed in place by the worker
-// without crossing threads.
-bool buttonsBack(HWND dialog)
-{
-    return IsWindowVisible(GetDlgItem(dialog, IDC_SOLVE)) && IsWindowEnabled(GetDlgItem(dialog, IDC_RESET));
-}
-
-// The run of a freshly started program is over: its elapsed time, empty
-// until then, has been shown and the buttons are back.
-bool runOver(HWND dialog)
-{
-    return GetWindowTextLengthA(GetDlgItem(dialog, IDC_ELAPSED)) > 0 && buttonsBack(dialog);
-}
-
-// The reports of the run in progress as the interface thread takes them:
-// each adds a line to the solution list or empties it, so the list's
-// procedure, wrapped, sees every one arrive. The longest wait runs from the
-// press to the first report or between two reports.
-struct ReportWaits {
+// What the interface thread takes of the run in progress, seen by wrapping
+// two procedures, so that watching the run costs it no lock of the window
+// system (a look at the dialog from the idle handler, between two reports,
+// would take it from under the worker's next report):
+// - every report adds a line to the solution list or empties it; the
+//   longest wait runs from the press to the first report or between two;
+// - the Reset button enabled again is the last thing a run sends to the
+//   interface thread (only its menu items follow, changed in place by the
+//   worker), after its elapsed time: the run is over.
+struct RunWatch {
     WNDPROC listProcedure { nullptr };
+    WNDPROC resetProcedure { nullptr };
     Clock::time_point last {};
     Clock::duration longest {};
+    Clock::time_point over {};
 };
-ReportWaits reportWaits;
+RunWatch runWatch;
 
-LRESULT CALLBACK timedList(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK watchedList(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == LB_ADDSTRING || message == LB_RESETCONTENT) {
         const Clock::time_point now = Clock::now();
-        if (reportWaits.last != Clock::time_point {})
-            reportWaits.longest = std::max(reportWaits.longest, now - reportWaits.last);
-        reportWaits.last = now;
+        if (runWatch.last != Clock::time_point {})
+            runWatch.longest = std::max(runWatch.longest, now - runWatch.last);
+        runWatch.last = now;
     }
-    return CallWindowProcA(reportWaits.listProcedure, window, message, wParam, lParam);
+    return CallWindowProcA(runWatch.listProcedure, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK watchedReset(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENABLE && wParam && runWatch.last != Clock::time_point {})
+        runWatch.over = Clock::now();
+    return CallWindowProcA(runWatch.resetProcedure, window, message, wParam, lParam);
+}
+
+// The seconds from `start` to the end of the run; negative while it runs.
+double secondsOver(Clock::time_point start)
+{
+    return runWatch.over != Clock::time_point {} ? std::chrono::duration<double>(runWatch.over - start).count() : -1;
+}
+
+WNDPROC wrap(HWND dialog, int id, WNDPROC procedure)
+{
+    return reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(GetDlgItem(dialog, id), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
 }
 
 // Runs the program once: enters the puzzle and, once the typing has been
 // taken and painted, presses Solve, so that the time runs from an Enter
 // with nothing queued before it. Then, each time the interface thread is
 // about to wait (or holds a paint back for the next report), `look` is
-// asked with the dialog and the moment of the press; it returns the
-// seconds to report once the run is over, or a negative number. It only
-// reads the dialog's state on the interface thread: a microsecond.
-double runOnce(const BenchPuzzle& puzzle, const std::function<double(HWND, Clock::time_point)>& look)
+// asked with the moment of the press; it returns the seconds to report
+// once the run is over, or a negative number.
+double runOnce(const BenchPuzzle& puzzle, const std::function<double(Clock::time_point)>& look)
 {
     HWND dialog = nullptr;
     bool enterPressed = false;
@@ -91,7 +101,7 @@ double runOnce(const BenchPuzzle& puzzle, const std::function<double(HWND, Clock
         if (seconds >= 0)
             return;
         if (enterPressed) {
-            seconds = look(dialog, pressed);
+            seconds = look(pressed);
             if (seconds >= 0)
                 PostMessageA(dialog, WM_CLOSE, 0, 0);
             return;
@@ -99,16 +109,16 @@ double runOnce(const BenchPuzzle& puzzle, const std::function<double(HWND, Clock
         if (dialog) {
             enterPressed = true;
             pressed = Clock::now();
-            reportWaits.last = pressed;
+            runWatch.last = pressed;
             winapi::host::pressKey(VK_RETURN);
             return;
         }
         dialog = FindWindowA("Vexlo", nullptr);
         if (!dialog)
             return;
-        reportWaits = {};
-        reportWaits.listProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-            GetDlgItem(dialog, IDC_SOLUTIONS), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(timedList)));
+        runWatch = {};
+        runWatch.listProcedure = wrap(dialog, IDC_SOLUTIONS, watchedList);
+        runWatch.resetProcedure = wrap(dialog, IDC_RESET, watchedReset);
         const auto type = [&](int id, const char* text) {
             winapi::host::clickCentre(GetDlgItem(dialog, id));
             winapi::host::typeText(text);
@@ -128,12 +138,10 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The seconds of one whole Solve, from the Enter to the dialog idle again.
+// The seconds of one whole Solve, from the Enter to the buttons back.
 double wholeSolve(const BenchPuzzle& puzzle)
 {
-    return runOnce(puzzle, [](HWND dialog, Clock::time_point pressed) {
-        return runOver(dialog) ? secondsSince(pressed) : -1;
-    });
+    return runOnce(puzzle, [](Clock::time_point pressed) { return secondsOver(pressed); });
 }
 
 std::string label(const BenchPuzzle& puzzle, const benchmark::State& state)
@@ -149,7 +157,7 @@ void BM_WholeSolve(benchmark::State& state)
     Clock::duration longestWait {};
     for (auto _ : state) {
         state.SetIterationTime(wholeSolve(puzzle));
-        longestWait = std::max(longestWait, reportWaits.longest);
+        longestWait = std::max(longestWait, runWatch.longest);
     }
     state.counters["longest_wait_ms"] = std::chrono::duration<double, std::milli>(longestWait).count();
     state.SetLabel(label(puzzle, state));
@@ -206,7 +214,7 @@ void BM_StopInLongRun(benchmark::State& state)
     winapi::host::setResourceImage(vexloResourceImage, vexloResourceImageSize);
     for (auto _ : state) {
         Clock::time_point asked {};
-        state.SetIterationTime(runOnce(puzzles[2], [&](HWND dialog, Clock::time_point pressed) {
+        state.SetIterationTime(runOnce(puzzles[2], [&](Clock::time_point pressed) {
             if (asked == Clock::time_point {}) {
                 if (Clock::now() - pressed >= std::chrono::milliseconds(5)) {
                     asked = Clock::now();
@@ -214,7 +222,7 @@ void BM_StopInLongRun(benchmark::State& state)
                 }
                 return -1.0;
             }
-            return runOver(dialog) ? secondsSince(asked) : -1.0;
+            return secondsOver(asked);
         }));
     }
 }
