@@ -41,7 +41,7 @@ std::optional<TakenSent> takeSent(ThreadQueue& me) REQUIRES(system().lock)
         return std::nullopt;
     TakenSent taken { std::move(me.incoming.front()), nullptr };
     me.incoming.pop_front();
-    me.handling.push_back(taken.item);
+    me.handling.push_back(taken.item.get());
     if (!taken.item->task)
         taken.procedure = procedureOf(taken.item->window);
     return taken;
@@ -58,7 +58,7 @@ bool answerSent(ThreadQueue& me, const TakenSent& taken)
                                       : 0;
     core::UniqueLock lock(system().lock);
     auto& handling = me.handling;
-    handling.erase(std::find(handling.begin(), handling.end(), taken.item));
+    handling.erase(std::find(handling.begin(), handling.end(), taken.item.get()));
     if (item.done)
         return false;
     item.result = result;

@@ -232,7 +232,10 @@ struct ThreadQueue {
     int painting { 0 }; // BeginPaint calls without their EndPaint yet
     DWORD messageTime { 0 };
     POINT messagePos {};
-    std::vector<std::shared_ptr<SentItem>> handling; // inter-thread sends being answered
+    // Inter-thread sends being answered, each kept alive by the call that
+    // answers it: a shared count taken here would cross to the sender's
+    // processor and back with every message.
+    std::vector<SentItem*> handling;
     bool alive { true };
     InputState input;
 };
