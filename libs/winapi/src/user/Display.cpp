@@ -114,7 +114,7 @@ void runOnWindowThread(HWND window, std::function<void()> task)
         task();
         return LRESULT { 0 };
     };
-    w->queue->incoming.push_back(std::move(item));
+    w->queue->incoming.push(std::move(item));
     w->queue->arrive();
 }
 

@@ -39,8 +39,7 @@ std::optional<TakenSent> takeSent(ThreadQueue& me) REQUIRES(system().lock)
 {
     if (me.incoming.empty())
         return std::nullopt;
-    TakenSent taken { std::move(me.incoming.front()), nullptr };
-    me.incoming.pop_front();
+    TakenSent taken { me.incoming.pop(), nullptr };
     me.handling.push_back(taken.item.get());
     if (!taken.item->task)
         taken.procedure = procedureOf(taken.item->window);
@@ -93,7 +92,7 @@ std::optional<Queued> queueSent(const std::shared_ptr<ThreadQueue>& target, cons
         return std::nullopt;
     std::shared_ptr<ThreadQueue> me = currentQueuePointer();
     item->sender = me;
-    target->incoming.push_back(item);
+    target->incoming.push(item);
     ++target->arrivals;
     const std::uint32_t token = me->wake.token();
     const bool look = !me->incoming.empty();
@@ -564,7 +563,7 @@ BOOL WINAPI SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM 
                 SetLastError(ERROR_NOT_ENOUGH_QUOTA);
                 return FALSE;
             }
-            target->incoming.push_back(sentItem(window, message, wParam, lParam));
+            target->incoming.push(sentItem(window, message, wParam, lParam));
             target->arrive();
             return TRUE;
         }

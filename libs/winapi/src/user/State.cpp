@@ -140,12 +140,12 @@ void destroyThreadWindows()
     core::LockGuard guard(system().lock);
     ThreadQueue& queue = *holder.queue;
     queue.alive = false;
-    for (const auto& item : queue.incoming) {
+    while (!queue.incoming.empty()) {
+        const std::shared_ptr<SentItem> item = queue.incoming.pop();
         item->done = true;
         if (item->sender)
             item->sender->wake.notify();
     }
-    queue.incoming.clear();
     auto& queues = system().queues;
     queues.erase(std::remove(queues.begin(), queues.end(), holder.queue), queues.end());
     holder.queue.reset();
@@ -213,7 +213,10 @@ std::shared_ptr<Window> sharedWindow(HWND handle)
 
 bool ownedByCurrentThread(const Window& window)
 {
-    return !window.queue || window.queue->threadId == GetCurrentThreadId();
+    // By queue, not by thread number: the number would be read from the
+    // owner's queue, which is busy on another processor, and a thread's
+    // number can be reused.
+    return !window.queue || window.queue == holder.queue;
 }
 
 std::string upperCase(std::string_view text)

@@ -144,6 +144,7 @@ private:
 // A message (or a window call) sent from one thread to a window of another,
 // carried out on the window's thread while the sender waits.
 struct SentItem {
+    std::shared_ptr<SentItem> next; // the next in its queue (SentQueue)
     HWND window { nullptr };
     UINT message { 0 };
     WPARAM wParam { 0 };
@@ -207,22 +208,68 @@ struct InputState {
     bool menuKeyAlone { false };
 };
 
+// The messages sent to a thread, first come first: a list linked through
+// the items themselves, so that queueing one writes only the item and the
+// two ends kept here, and no shared count changes.
+class SentQueue {
+public:
+    SentQueue() = default;
+    SentQueue(const SentQueue&) = delete;
+    SentQueue& operator=(const SentQueue&) = delete;
+    // One by one: a long list let go at once would end each item inside
+    // the end of the one before it.
+    ~SentQueue()
+    {
+        while (!empty())
+            pop();
+    }
+
+    bool empty() const { return !m_first; }
+    std::uint32_t size() const { return m_size; }
+    void push(std::shared_ptr<SentItem> item)
+    {
+        SentItem* last = item.get();
+        (m_last ? m_last->next : m_first) = std::move(item);
+        m_last = last;
+        ++m_size;
+    }
+    std::shared_ptr<SentItem> pop()
+    {
+        std::shared_ptr<SentItem> item = std::move(m_first);
+        m_first = std::move(item->next);
+        if (!m_first)
+            m_last = nullptr;
+        --m_size;
+        return item;
+    }
+
+private:
+    std::shared_ptr<SentItem> m_first;
+    SentItem* m_last { nullptr };
+    std::uint32_t m_size { 0 };
+};
+
 // A thread's message queue: messages sent to it and posted to it, raw
 // input not yet read, timers, the quit request; and the thread's input
 // state beside it.
-struct ThreadQueue {
-    DWORD threadId { 0 };
+struct alignas(64) ThreadQueue {
+    // What a thread that sends a message here reads and writes, on one
+    // cache line of its own: every field on another line would cross to
+    // the sender's processor and back with every message.
     Wake wake;
-    std::deque<std::shared_ptr<SentItem>> incoming;
+    SentQueue incoming;
+    bool alive { true };
+    // Bumped when anything arrives; WaitMessage waits for a change since
+    // the last look at the queue.
+    std::uint64_t arrivals { 0 };
+
+    std::uint64_t seenArrivals { 0 };
+    DWORD threadId { 0 };
     std::deque<MSG> posted;
     std::deque<InputEvent> rawInput;
     std::vector<Timer> timers;
     bool quit { false };
     int quitCode { 0 };
-    // Bumped when anything arrives; WaitMessage waits for a change since
-    // the last look at the queue.
-    std::uint64_t arrivals { 0 };
-    std::uint64_t seenArrivals { 0 };
     // Something arrived: the thread looks at its queue again.
     void arrive()
     {
@@ -236,7 +283,6 @@ struct ThreadQueue {
     // answers it: a shared count taken here would cross to the sender's
     // processor and back with every message.
     std::vector<SentItem*> handling;
-    bool alive { true };
     InputState input;
 };
 
