@@ -7,6 +7,7 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include <pthread.h>
 #include <sched.h>
@@ -404,6 +405,107 @@ TEST_F(Messages, SentMessagesAndTheirPaintFlowWhenBothThreadsShareOneProcessor)
     EXPECT_TRUE(through);
     EXPECT_FALSE(pending());
     EXPECT_EQ(log().of(WM_USER + 21).size(), std::size_t { rounds });
+}
+
+// A window whose procedure its owner swaps in the middle of a stream of
+// messages sent from two threads, once the other thread's next message
+// waits in the queue, queued before the swap: each procedure answers with
+// which one it is.
+namespace swapped {
+constexpr UINT message = WM_USER + 30;
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int rounds = 5000; // each thread's
+#else
+constexpr int rounds = 100000;
+#endif
+int calls = 0;      // the owner's thread only
+int staleCalls = 0; // to the first procedure after the swap
+bool queuedAtSwap = false;
+
+LRESULT CALLBACK second(HWND window, UINT m, WPARAM wParam, LPARAM lParam)
+{
+    if (m != message)
+        return DefWindowProcA(window, m, wParam, lParam);
+    ++calls;
+    return static_cast<LRESULT>(wParam + 2);
+}
+
+LRESULT CALLBACK first(HWND window, UINT m, WPARAM wParam, LPARAM lParam)
+{
+    if (m != message)
+        return DefWindowProcA(window, m, wParam, lParam);
+    if (calls >= rounds)
+        ++staleCalls;
+    if (++calls == rounds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        queuedAtSwap = (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0;
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(second));
+    }
+    return static_cast<LRESULT>(wParam + 1);
+}
+}
+
+TEST_F(Messages, AStreamFromTwoThreadsIsAnsweredInFullByTheProcedureOfTheMoment)
+{
+    // Messages taken the moment they are queued, and one queued before its
+    // window's procedure changed: every one is answered, and by the
+    // procedure the window has when it is taken.
+    HWND window = makeWindow(WS_POPUP);
+    swapped::calls = 0;
+    swapped::staleCalls = 0;
+    swapped::queuedAtSwap = false;
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(swapped::first));
+    constexpr int senders = 2;
+    std::atomic<int> wrong { 0 };
+    std::atomic<int> through { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < senders; ++t) {
+        threads.emplace_back([&] {
+            bool secondSeen = false;
+            for (WPARAM i = 0; i < swapped::rounds; ++i) {
+                const LRESULT got = SendMessageA(window, swapped::message, i, 0);
+                // Once the second procedure answered, the first never does again.
+                const bool second = got == static_cast<LRESULT>(i + 2);
+                if (!(second || (got == static_cast<LRESULT>(i + 1) && !secondSeen)))
+                    ++wrong;
+                secondSeen = secondSeen || second;
+            }
+            ++through;
+            PostMessageA(window, WM_NULL, 0, 0);
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    MSG message {};
+    while (through < senders && std::chrono::steady_clock::now() < deadline && GetMessageA(&message, nullptr, 0, 0) > 0)
+        DispatchMessageA(&message);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(through, senders);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(swapped::calls, senders * swapped::rounds);
+    EXPECT_TRUE(swapped::queuedAtSwap);
+    EXPECT_EQ(swapped::staleCalls, 0);
+}
+
+TEST_F(Messages, AMessageQueuedToAWindowThatGoesBeforeItIsTakenIsNotDelivered)
+{
+    HWND window = makeWindow(WS_POPUP);
+    answer(WM_USER + 31, [](HWND, UINT, WPARAM, LPARAM) { return LRESULT { 7 }; });
+    log().clear();
+    std::promise<LRESULT> answered;
+    std::thread sender([&] { answered.set_value(SendMessageA(window, WM_USER + 31, 0, 0)); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    DestroyWindow(window);
+    auto answer = answered.get_future();
+    while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        drain();
+    sender.join();
+    EXPECT_EQ(answer.get(), 0);
+    EXPECT_TRUE(log().of(WM_USER + 31).empty());
 }
 
 TEST_F(Messages, WindowCallsFromAnotherThreadAreCarriedOutByTheOwner)

@@ -29,21 +29,41 @@ WNDPROC procedureOf(HWND window) REQUIRES(system().lock)
 }
 
 // A message sent to this thread, taken from its queue and marked as being
-// answered, with the procedure it goes to, in one hold of the lock.
+// answered, with the procedure it goes to. Without the lock, unless a
+// procedure changed or a window went since it was queued: a message then
+// crosses from its sender without the lock changing hands.
 struct TakenSent {
     std::shared_ptr<SentItem> item;
     WNDPROC procedure { nullptr };
 };
 
-std::optional<TakenSent> takeSent(ThreadQueue& me) REQUIRES(system().lock)
+std::optional<TakenSent> takeSent(ThreadQueue& me) EXCLUDES(system().lock)
 {
-    if (me.incoming.empty())
+    std::shared_ptr<SentItem> item = me.incoming.pop();
+    if (!item)
         return std::nullopt;
-    TakenSent taken { me.incoming.pop(), nullptr };
-    me.handling.push_back(taken.item.get());
-    if (!taken.item->task)
-        taken.procedure = procedureOf(taken.item->window);
-    return taken;
+    me.handling.push_back(item.get());
+    WNDPROC procedure = nullptr;
+    if (!item->task) {
+        if (item->procedureChanges == system().procedureChanges.count.load(std::memory_order_acquire)) {
+            procedure = item->procedure;
+        } else {
+            core::LockGuard guard(system().lock);
+            procedure = procedureOf(item->window);
+        }
+    }
+    return TakenSent { std::move(item), procedure };
+}
+
+// Queues an item to a thread. A message notes its window's procedure now,
+// for the receiver to call unless a procedure changes before it is taken.
+void enqueueSent(ThreadQueue& target, std::shared_ptr<SentItem> item) REQUIRES(system().lock)
+{
+    if (!item->task) {
+        item->procedure = procedureOf(item->window);
+        item->procedureChanges = system().procedureChanges.count.load(std::memory_order_relaxed);
+    }
+    target.incoming.push(std::move(item));
 }
 
 // Carries out a message taken with takeSent and gives the sender its answer.
@@ -55,22 +75,18 @@ bool answerSent(ThreadQueue& me, const TakenSent& taken)
     const LRESULT result = item.task ? item.task()
         : taken.procedure             ? CallWindowProcA(taken.procedure, item.window, item.message, item.wParam, item.lParam)
                                       : 0;
-    core::UniqueLock lock(system().lock);
     auto& handling = me.handling;
-    handling.erase(std::find(handling.begin(), handling.end(), taken.item.get()));
-    if (item.done)
+    handling.erase(std::find(handling.begin(), handling.end(), &item));
+    // Answered already through ReplyMessage.
+    if (item.done.load(std::memory_order_relaxed))
         return false;
     item.result = result;
-    item.done.store(true, std::memory_order_release);
-    // The sender looks at `done` without the lock; it is woken after the
-    // lock is given up, so that a sender that preempts this thread does
-    // not find the lock held. Through a plain pointer: `taken` keeps the
-    // item, and with it the sender's queue, alive, and nobody changes
-    // `sender` once `done` is set. Copying the pointer would pull its
-    // shared count over from the sender's processor on every answer.
+    // Through a plain pointer: `taken` keeps the item, and with it the
+    // sender's queue, alive. Copying the pointer would pull its shared
+    // count over from the sender's processor on every answer.
     ThreadQueue* sender = item.sender.get();
     const bool senderBehind = sender && sender->wake.lookFor() == core::Look::None;
-    lock.unlock();
+    item.done.store(true, std::memory_order_release);
     if (sender)
         sender->wake.notify();
     return senderBehind;
@@ -92,10 +108,12 @@ std::optional<Queued> queueSent(const std::shared_ptr<ThreadQueue>& target, cons
         return std::nullopt;
     std::shared_ptr<ThreadQueue> me = currentQueuePointer();
     item->sender = me;
-    target->incoming.push(item);
-    ++target->arrivals;
+    // Before the item is queued: the target may answer it at once, without
+    // the lock, and its wake-up call must count after the token.
     const std::uint32_t token = me->wake.token();
     const bool look = !me->incoming.empty();
+    enqueueSent(*target, item);
+    ++target->arrivals;
     return Queued { target, std::move(me), token, look };
 }
 
@@ -103,8 +121,7 @@ std::optional<Queued> queueSent(const std::shared_ptr<ThreadQueue>& target, cons
 // thread's own sent messages meanwhile. False on timeout (the item is then
 // abandoned: it still runs, but nobody waits for it). Every event it waits
 // for (the answer, a message sent to it, the target's end) calls its
-// wake-up, and the answer is looked at without the lock: the lock is taken
-// again only when something else came.
+// wake-up, and all of them are looked at without the lock.
 bool awaitAnswer(Queued queued, const std::shared_ptr<SentItem>& item, DWORD timeout)
 {
     // Woken with the lock given up, as answerSent wakes us.
@@ -116,25 +133,19 @@ bool awaitAnswer(Queued queued, const std::shared_ptr<SentItem>& item, DWORD tim
         if (!queued.look) {
             if (timeout == INFINITE) {
                 me.wake.wait(queued.token, look);
-            } else if (!me.wake.waitUntil(queued.token, deadline, look) && !item->done) {
-                core::LockGuard guard(system().lock);
-                if (item->done)
-                    return true;
-                item->sender = nullptr;
+            } else if (!me.wake.waitUntil(queued.token, deadline, look) && !item->done.load(std::memory_order_acquire)) {
                 return false;
             }
             look = core::Look::Usual;
         }
         if (item->done.load(std::memory_order_acquire))
             return true;
-        std::optional<TakenSent> incoming;
-        {
-            core::LockGuard guard(system().lock);
-            queued.token = me.wake.token();
-            if (item->done || !queued.target->alive)
-                return true;
-            incoming = takeSent(me);
-        }
+        // Every event waited for calls the wake-up after it happens, so
+        // none is missed between this token and the next wait.
+        queued.token = me.wake.token();
+        if (item->done.load(std::memory_order_acquire) || !queued.target->alive.load(std::memory_order_acquire))
+            return true;
+        std::optional<TakenSent> incoming = takeSent(me);
         queued.look = incoming.has_value();
         if (incoming)
             answerSent(me, *incoming);
@@ -227,18 +238,21 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
     // ... and its sender, whose next message this thread waits for, waits
     // for this thread's processor.
     bool senderBehind = false;
-    // Each pass looks at the whole queue in as few holds of the lock as it
-    // can: a sender that waits for its answer takes the lock next, and every
-    // hold in between hands the lock's cache line back and forth.
+    // Sent messages are taken without the lock; each pass then looks at the
+    // rest of the queue in as few holds of it as it can: a sender that waits
+    // for its answer takes the lock next, and every hold in between hands
+    // the lock's cache line back and forth.
+    ThreadQueue& queue = ownThreadQueue();
     for (;;) {
-        core::UniqueLock lock(system().lock);
-        ThreadQueue& queue = currentQueue();
         if (std::optional<TakenSent> taken = takeSent(queue)) {
-            lock.unlock();
             senderBehind = answerSent(queue, *taken);
             served = true;
             continue;
         }
+        core::UniqueLock lock(system().lock);
+        // One sent since the look above still goes first.
+        if (!queue.incoming.empty())
+            continue;
         queue.seenArrivals = queue.arrivals;
         for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
             if (filterAccepts(it->hwnd, it->message, filter, filterMin, filterMax)) {
@@ -295,9 +309,11 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
             return TRUE;
         if (!wait)
             return FALSE;
-        lock.unlock();
-        runIdleHandler();
-        lock.lock();
+        if (idleHandler) {
+            lock.unlock();
+            runIdleHandler();
+            lock.lock();
+        }
         served = false;
         const core::Look look = std::exchange(senderBehind, false) ? core::Look::None : core::Look::Usual;
         if (queue.arrivals != queue.seenArrivals || !queue.incoming.empty())
@@ -346,20 +362,13 @@ std::optional<LRESULT> forwardToOwner(HWND window, const std::function<LRESULT()
 
 bool serveSentMessages()
 {
+    ThreadQueue& me = ownThreadQueue();
     bool served = false;
-    for (;;) {
-        std::optional<TakenSent> taken;
-        ThreadQueue* me;
-        {
-            core::LockGuard guard(system().lock);
-            me = &currentQueue();
-            taken = takeSent(*me);
-        }
-        if (!taken)
-            return served;
-        answerSent(*me, *taken);
+    while (std::optional<TakenSent> taken = takeSent(me)) {
+        answerSent(me, *taken);
         served = true;
     }
+    return served;
 }
 
 bool filterAccepts(HWND window, UINT message, HWND filter, UINT filterMin, UINT filterMax)
@@ -563,7 +572,7 @@ BOOL WINAPI SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM 
                 SetLastError(ERROR_NOT_ENOUGH_QUOTA);
                 return FALSE;
             }
-            target->incoming.push(sentItem(window, message, wParam, lParam));
+            enqueueSent(*target, sentItem(window, message, wParam, lParam));
             target->arrive();
             return TRUE;
         }

@@ -97,6 +97,15 @@ ThreadQueue& currentQueue()
     return *ownQueue();
 }
 
+ThreadQueue& ownThreadQueue()
+{
+    if (!holder.queue) {
+        core::LockGuard guard(system().lock);
+        ownQueue();
+    }
+    return *holder.queue;
+}
+
 std::shared_ptr<ThreadQueue> currentQueuePointer()
 {
     return ownQueue();
@@ -140,8 +149,7 @@ void destroyThreadWindows()
     core::LockGuard guard(system().lock);
     ThreadQueue& queue = *holder.queue;
     queue.alive = false;
-    while (!queue.incoming.empty()) {
-        const std::shared_ptr<SentItem> item = queue.incoming.pop();
+    while (const std::shared_ptr<SentItem> item = queue.incoming.pop()) {
         item->done = true;
         if (item->sender)
             item->sender->wake.notify();

@@ -144,17 +144,24 @@ private:
 // A message (or a window call) sent from one thread to a window of another,
 // carried out on the window's thread while the sender waits.
 struct SentItem {
-    std::shared_ptr<SentItem> next; // the next in its queue (SentQueue)
     HWND window { nullptr };
     UINT message { 0 };
     WPARAM wParam { 0 };
     LPARAM lParam { 0 };
     std::function<LRESULT()> task; // instead of the message, when set
-    std::shared_ptr<ThreadQueue> sender; // null when nobody waits
+    std::shared_ptr<ThreadQueue> sender; // null when nobody waits; never changed once queued
+    // The window's procedure when the message was queued, and the count
+    // of procedure changes then (System::procedureChanges): while that
+    // count stays, the receiver calls it without looking the window up.
+    WNDPROC procedure { nullptr };
+    std::uint64_t procedureChanges { 0 };
     LRESULT result { 0 };
-    // Set under the lock once `result` holds the answer; the sender reads
-    // it without the lock, so that the answer costs it no lock hand-over.
+    // Set once `result` holds the answer; the sender reads it without the
+    // lock, so that the answer costs it no lock hand-over.
     std::atomic<bool> done { false };
+    // While queued (SentQueue): the next one, and the item's own keeping.
+    SentItem* next { nullptr };
+    std::shared_ptr<SentItem> self;
 };
 
 // Raw input not yet read: keyboard events go to the focus at the time
@@ -208,45 +215,60 @@ struct InputState {
     bool menuKeyAlone { false };
 };
 
-// The messages sent to a thread, first come first: a list linked through
-// the items themselves, so that queueing one writes only the item and the
-// two ends kept here, and no shared count changes.
+// The messages sent to a thread, first come first. Other threads add to it
+// with the window system's lock held, one at a time; the thread itself
+// takes from it without the lock, so that a message crosses from its
+// sender without the lock changing hands.
 class SentQueue {
 public:
     SentQueue() = default;
     SentQueue(const SentQueue&) = delete;
     SentQueue& operator=(const SentQueue&) = delete;
-    // One by one: a long list let go at once would end each item inside
-    // the end of the one before it.
     ~SentQueue()
     {
-        while (!empty())
-            pop();
+        while (pop()) { }
     }
 
-    bool empty() const { return !m_first; }
-    std::uint32_t size() const { return m_size; }
+    // Whether nothing waits; exact for the owning thread.
+    bool empty() const { return !m_first && !m_arrived.load(std::memory_order_acquire); }
+    std::uint32_t size() const { return m_size.load(std::memory_order_relaxed); }
+    // Lock held.
     void push(std::shared_ptr<SentItem> item)
     {
-        SentItem* last = item.get();
-        (m_last ? m_last->next : m_first) = std::move(item);
-        m_last = last;
-        ++m_size;
+        SentItem* added = item.get();
+        added->self = std::move(item);
+        m_size.fetch_add(1, std::memory_order_relaxed);
+        SentItem* newest = m_arrived.load(std::memory_order_relaxed);
+        do {
+            added->next = newest;
+        } while (!m_arrived.compare_exchange_weak(newest, added, std::memory_order_release, std::memory_order_relaxed));
     }
+    // The owning thread only; null when nothing waits.
     std::shared_ptr<SentItem> pop()
     {
-        std::shared_ptr<SentItem> item = std::move(m_first);
-        m_first = std::move(item->next);
-        if (!m_first)
-            m_last = nullptr;
-        --m_size;
-        return item;
+        if (!m_first) {
+            // The arrivals come newest first: turned round, they are the
+            // queue, oldest first.
+            for (SentItem* item = m_arrived.exchange(nullptr, std::memory_order_acquire); item;) {
+                SentItem* older = item->next;
+                item->next = m_first;
+                m_first = item;
+                item = older;
+            }
+            if (!m_first)
+                return nullptr;
+        }
+        SentItem* item = m_first;
+        m_first = item->next;
+        item->next = nullptr;
+        m_size.fetch_sub(1, std::memory_order_relaxed);
+        return std::move(item->self);
     }
 
 private:
-    std::shared_ptr<SentItem> m_first;
-    SentItem* m_last { nullptr };
-    std::uint32_t m_size { 0 };
+    std::atomic<SentItem*> m_arrived { nullptr }; // added since the owner last looked, newest first
+    SentItem* m_first { nullptr };                 // taken over by the owner, oldest first
+    std::atomic<std::uint32_t> m_size { 0 };
 };
 
 // A thread's message queue: messages sent to it and posted to it, raw
@@ -258,7 +280,7 @@ struct alignas(64) ThreadQueue {
     // the sender's processor and back with every message.
     Wake wake;
     SentQueue incoming;
-    bool alive { true };
+    std::atomic<bool> alive { true }; // cleared, lock held, when the thread ends
     // Bumped when anything arrives; WaitMessage waits for a change since
     // the last look at the queue.
     std::uint64_t arrivals { 0 };
@@ -294,6 +316,13 @@ struct System {
     System();
 
     core::Mutex lock { core::LockRank::WindowSystem };
+    // Bumped, lock held, whenever a window's procedure changes or a window
+    // goes: a message queued before and taken after such a change looks
+    // its procedure up again. Read by every receiver, so on a line of its
+    // own, away from the lock's.
+    struct alignas(64) {
+        std::atomic<std::uint64_t> count { 0 };
+    } procedureChanges;
     HandleTable<WindowEntry> windows GUARDED_BY(lock) { HandleKind::Window };
     std::vector<std::shared_ptr<WindowClass>> classes GUARDED_BY(lock); // the application's first, then the system's
     std::vector<std::shared_ptr<ThreadQueue>> queues GUARDED_BY(lock);
@@ -316,6 +345,8 @@ Window* findWindow(HWND handle) REQUIRES(system().lock); // live windows only, t
 std::shared_ptr<Window> sharedWindow(HWND handle) REQUIRES(system().lock);
 inline bool isDesktop(const Window* window) { return window && !window->queue; }
 ThreadQueue& currentQueue() REQUIRES(system().lock); // created on first use
+// The same, for the fields the thread itself uses without the lock.
+ThreadQueue& ownThreadQueue() EXCLUDES(system().lock);
 std::shared_ptr<ThreadQueue> currentQueuePointer() REQUIRES(system().lock);
 ThreadQueue* queueOfThread(DWORD threadId) REQUIRES(system().lock);
 bool ownedByCurrentThread(const Window& window) REQUIRES(system().lock);
