@@ -285,6 +285,7 @@ struct alignas(64) ThreadQueue {
     // the last look at the queue.
     std::uint64_t arrivals { 0 };
 
+    // The rest is the thread's own, or changed by others only now and then.
     std::uint64_t seenArrivals { 0 };
     DWORD threadId { 0 };
     std::deque<MSG> posted;
