@@ -102,15 +102,25 @@ RECT clientOf(HWND window)
     return client;
 }
 
-// Whole lines shown, at least one.
+// Whole lines shown in a client area of the height given, at least one.
+int pageSize(const ListState& s, LONG clientHeight)
+{
+    return std::max(1, static_cast<int>(clientHeight) / s.itemHeight);
+}
+
 int pageSize(const ListState& s)
 {
-    return std::max(1, static_cast<int>(clientOf(s.window).bottom) / s.itemHeight);
+    return pageSize(s, clientOf(s.window).bottom);
+}
+
+int lastTop(const ListState& s, int page)
+{
+    return std::max(0, count(s) - page);
 }
 
 int lastTop(const ListState& s)
 {
-    return std::max(0, count(s) - pageSize(s));
+    return lastTop(s, pageSize(s));
 }
 
 void invalidate(const ListState& s)
@@ -140,7 +150,8 @@ void invalidateLine(const ListState& s, int index)
         invalidateLines(s, index, index);
 }
 
-// The scroll bar's parts in screen coordinates along the vertical.
+// The scroll bar's parts along the vertical, in screen coordinates or from
+// the top of the list's client area.
 struct ScrollBarGeometry {
     bool present { false };
     int top { 0 };
@@ -154,14 +165,20 @@ struct ScrollBarGeometry {
     bool operator==(const ScrollBarGeometry&) const = default;
 };
 
-ScrollBarGeometry scrollBar(const ListState& s)
+// Where the scroll bar is measured from: the screen, for drawing it and
+// for the mouse, or the client area, which is enough (and cheaper) to tell
+// whether a change of the lines changed the bar.
+enum class From { Screen, Client };
+
+ScrollBarGeometry scrollBar(const ListState& s, From from = From::Screen)
 {
     ScrollBarGeometry bar;
     if (!(s.style & WS_VSCROLL))
         return bar;
     const RECT client = clientOf(s.window);
     POINT corner { 0, 0 };
-    ClientToScreen(s.window, &corner);
+    if (from == From::Screen)
+        ClientToScreen(s.window, &corner);
     bar.present = true;
     bar.top = corner.y;
     bar.bottom = corner.y + client.bottom;
@@ -169,11 +186,12 @@ ScrollBarGeometry scrollBar(const ListState& s)
     bar.trackTop = bar.top + arrow;
     bar.trackBottom = bar.bottom - arrow;
     const int track = bar.trackBottom - bar.trackTop;
-    const int range = lastTop(s);
+    const int page = pageSize(s, client.bottom);
+    const int range = lastTop(s, page);
     bar.scrollable = range > 0 && track > 0;
     if (!bar.scrollable)
         return bar;
-    const long long proportional = static_cast<long long>(track) * pageSize(s) / count(s);
+    const long long proportional = static_cast<long long>(track) * page / count(s);
     const int thumb = static_cast<int>(
         std::clamp<long long>(proportional, std::min(GetSystemMetrics(SM_CYVTHUMB) / 2, track), track));
     bar.thumbTop = bar.trackTop + static_cast<int>(static_cast<long long>(track - thumb) * s.top / range);
@@ -190,12 +208,13 @@ void markScrollBar(const ListState& s)
     RedrawWindow(s.window, &none, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
-// The scroll bar alone, when it no longer looks as it did: its frame is
-// marked for painting, no client area. A run that adds thousands of lines
-// repaints the bar only while its thumb still changes.
+// The scroll bar alone, when it no longer looks as it did (`before`, from
+// the client area): its frame is marked for painting, no client area. A
+// run that adds thousands of lines repaints the bar only while its thumb
+// still changes.
 void invalidateScrollBar(const ListState& s, const ScrollBarGeometry& before)
 {
-    if (scrollBar(s) != before)
+    if (scrollBar(s, From::Client) != before)
         markScrollBar(s);
 }
 
@@ -305,7 +324,7 @@ LRESULT injectedResult(const char* operation)
 
 LRESULT insertAt(ListState& s, int index, std::string_view text)
 {
-    const ScrollBarGeometry bar = scrollBar(s);
+    const ScrollBarGeometry bar = scrollBar(s, From::Client);
     try {
         s.items.insert(s.items.begin() + index, ListItem { std::string(text), 0 });
     } catch (const std::bad_alloc&) {
@@ -350,7 +369,7 @@ LRESULT deleteString(ListState& s, WPARAM wParam)
     if (!valid(s, wParam))
         return LB_ERR;
     const int index = static_cast<int>(wParam);
-    const ScrollBarGeometry bar = scrollBar(s);
+    const ScrollBarGeometry bar = scrollBar(s, From::Client);
     s.items.erase(s.items.begin() + index);
     if (s.selected == index)
         s.selected = -1;
@@ -369,7 +388,7 @@ void resetContent(ListState& s)
     // Only the lines shown and the scroll bar change: below the last line
     // the list is blank already, and an empty list emptied again looks the
     // same. A run that starts over repaints one line, not the list.
-    const ScrollBarGeometry before = scrollBar(s);
+    const ScrollBarGeometry before = scrollBar(s, From::Client);
     if (count(s) > 0)
         invalidateLines(s, s.top, count(s) - 1);
     s.items.clear();
