@@ -128,7 +128,8 @@ bool awaitAnswer(Queued queued, const std::shared_ptr<SentItem>& item, DWORD tim
     queued.target->wake.notify();
     ThreadQueue& me = *queued.me;
     core::Look look = queued.target->wake.lookFor();
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
+    // A send without a timeout reads no clock.
+    const auto deadline = timeout == INFINITE ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
     for (;;) {
         if (!queued.look) {
             if (timeout == INFINITE) {

@@ -111,6 +111,11 @@ std::shared_ptr<ThreadQueue> currentQueuePointer()
     return ownQueue();
 }
 
+void procedureChanged()
+{
+    system().procedureChanges.count.fetch_add(1, std::memory_order_release);
+}
+
 ThreadQueue* queueOfThread(DWORD threadId)
 {
     for (const auto& queue : system().queues) {

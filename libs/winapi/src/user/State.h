@@ -317,10 +317,10 @@ struct System {
     System();
 
     core::Mutex lock { core::LockRank::WindowSystem };
-    // Bumped, lock held, whenever a window's procedure changes or a window
-    // goes: a message queued before and taken after such a change looks
-    // its procedure up again. Read by every receiver, so on a line of its
-    // own, away from the lock's.
+    // Counted (procedureChanged) whenever a window's procedure changes or a
+    // window goes: a message queued before and taken after such a change
+    // looks its procedure up again. Read by every receiver, so on a line of
+    // its own, away from the lock's.
     struct alignas(64) {
         std::atomic<std::uint64_t> count { 0 };
     } procedureChanges;
@@ -350,6 +350,8 @@ ThreadQueue& currentQueue() REQUIRES(system().lock); // created on first use
 ThreadQueue& ownThreadQueue() EXCLUDES(system().lock);
 std::shared_ptr<ThreadQueue> currentQueuePointer() REQUIRES(system().lock);
 ThreadQueue* queueOfThread(DWORD threadId) REQUIRES(system().lock);
+// A window's procedure changed or a window went (System::procedureChanges).
+void procedureChanged() REQUIRES(system().lock);
 bool ownedByCurrentThread(const Window& window) REQUIRES(system().lock);
 std::shared_ptr<WindowClass> findClass(LPCSTR nameOrAtom) REQUIRES(system().lock);
 

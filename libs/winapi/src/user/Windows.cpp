@@ -64,7 +64,7 @@ void releaseWindow(HWND handle)
             return;
         keep = sharedWindow(handle);
         w->phase = Window::Phase::Gone;
-        system().procedureChanges.count.fetch_add(1, std::memory_order_release);
+        procedureChanged();
         removeFromDisplay(w);
         if (!isChildWindow(*w))
             menu = w->menu;
@@ -242,7 +242,7 @@ bool writeWindowValue(Window& w, int index, std::size_t size, LONG_PTR value) RE
     case GWL_WNDPROC:
         w.procedure = narrow ? reinterpret_cast<WNDPROC>(const_cast<void*>(procedureFromLong(static_cast<LONG>(value))))
                              : reinterpret_cast<WNDPROC>(value);
-        system().procedureChanges.count.fetch_add(1, std::memory_order_release);
+        procedureChanged();
         return true;
     case GWL_HINSTANCE: w.instance = reinterpret_cast<HINSTANCE>(value); return true;
     case GWL_HWNDPARENT:
