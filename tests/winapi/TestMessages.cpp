@@ -633,6 +633,70 @@ TEST_F(Messages, ASendToAThreadThatEndsReturns)
     EXPECT_FALSE(IsWindow(window));
 }
 
+TEST_F(Messages, ASendToAThreadThatEndsAfterAnsweringSomeReturns)
+{
+    // The sender knows the window from the messages answered before, and
+    // queues the later ones without the lock: the thread's end must still
+    // give back each one it leaves. Every point of ending, up to a few
+    // messages in.
+    const std::string name = recordingClass();
+    std::atomic<int> served { 0 };
+    answer(WM_USER + 8, [&](HWND, UINT, WPARAM w, LPARAM) {
+        ++served;
+        return static_cast<LRESULT>(w + 1);
+    });
+    for (int answered = 1; answered <= 4; ++answered) {
+        served = 0;
+        std::promise<HWND> created;
+        std::thread leaving([&] {
+            HWND window = CreateWindowExA(0, name.c_str(), "leaving", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                nullptr, nullptr);
+            created.set_value(window);
+            while (served < answered)
+                WaitMessage();
+        });
+        HWND window = created.get_future().get();
+        constexpr int sends = 8;
+        int zeros = 0;
+        int wrong = 0;
+        for (int i = 0; i < sends; ++i) {
+            const LRESULT got = SendMessageA(window, WM_USER + 8, static_cast<WPARAM>(i), 0);
+            zeros += got == 0 ? 1 : 0;
+            wrong += got != 0 && got != i + 1 ? 1 : 0;
+        }
+        leaving.join();
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GE(served, answered);
+        EXPECT_EQ(zeros, sends - served) << "ending after " << answered;
+    }
+}
+
+TEST_F(Messages, WaitMessageReturnsOnceAMessageSentFromAnotherThreadIsServed)
+{
+    constexpr int rounds = 2000;
+    HWND window = makeWindow(WS_POPUP);
+    std::atomic<int> served { 0 };
+    answer(WM_USER + 12, [&](HWND, UINT, WPARAM w, LPARAM) {
+        ++served;
+        return static_cast<LRESULT>(w + 1);
+    });
+    std::atomic<int> wrong { 0 };
+    std::thread sender([&] {
+        for (int i = 0; i < rounds; ++i)
+            wrong += SendMessageA(window, WM_USER + 12, static_cast<WPARAM>(i), 0) == i + 1 ? 0 : 1;
+    });
+    // Each wait returns after serving at least one; none is missed for good.
+    int waits = 0;
+    while (served < rounds) {
+        WaitMessage();
+        ++waits;
+    }
+    sender.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LE(waits, rounds);
+}
+
 TEST_F(Messages, TheQueueHoldsABoundedNumberOfMessages)
 {
     HWND window = makeWindow(WS_POPUP);

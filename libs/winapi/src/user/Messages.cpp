@@ -9,6 +9,7 @@
 #include "core/Faults.h"
 #include "user/State.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <utility>
@@ -153,6 +154,57 @@ bool awaitAnswer(Queued queued, const std::shared_ptr<SentItem>& item, DWORD tim
     }
 }
 
+std::shared_ptr<SentItem> sentItem(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto item = std::make_shared<SentItem>();
+    item->window = window;
+    item->message = message;
+    item->wParam = wParam;
+    item->lParam = lParam;
+    return item;
+}
+
+void noteTarget(HWND window, const Queued& queued, const SentItem& item)
+{
+    ThreadQueue& me = *queued.me;
+    auto& targets = me.sendTargets;
+    auto found = std::find_if(
+        targets.begin(), targets.end(), [window](const SendTarget& target) { return target.window == window; });
+    if (found == targets.end()) {
+        found = targets.begin() + static_cast<std::ptrdiff_t>(me.nextSendTarget);
+        me.nextSendTarget = (me.nextSendTarget + 1) % targets.size();
+    }
+    *found = SendTarget { window, queued.target, item.procedure, item.procedureChanges };
+}
+
+// SendMessageA to a window noted in the thread's send targets, without the
+// lock; nothing when the window is not noted there or something changed.
+std::optional<LRESULT> sendToNotedTarget(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const std::shared_ptr<ThreadQueue>& me = ownThreadQueuePointer();
+    const auto& targets = me->sendTargets;
+    const auto found = std::find_if(
+        targets.begin(), targets.end(), [window](const SendTarget& target) { return target.window == window; });
+    if (found == targets.end()
+        || found->procedureChanges != system().procedureChanges.count.load(std::memory_order_acquire))
+        return std::nullopt;
+    std::shared_ptr<SentItem> item = sentItem(window, message, wParam, lParam);
+    item->sender = me;
+    item->procedure = found->procedure;
+    item->procedureChanges = found->procedureChanges;
+    Queued queued { found->queue, me, me->wake.token(), !me->incoming.empty() };
+    queued.target->incoming.push(item);
+    // The thread's end takes what was queued before it; what comes after
+    // is never answered. The push and this look are both sequentially
+    // consistent, as are that end's own two steps, so one of the two
+    // threads sees the other. (Looked at only after the push, so that the
+    // sender takes the target's cache line once.)
+    if (!queued.target->alive.load())
+        return LRESULT { 0 };
+    awaitAnswer(std::move(queued), item, INFINITE);
+    return item->result;
+}
+
 bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_ptr<SentItem>& item, DWORD timeout)
 {
     std::optional<Queued> queued;
@@ -168,16 +220,6 @@ std::shared_ptr<ThreadQueue> foreignQueue(const Window* w) REQUIRES(system().loc
     if (!w || ownedByCurrentThread(*w))
         return nullptr;
     return w->queue;
-}
-
-std::shared_ptr<SentItem> sentItem(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto item = std::make_shared<SentItem>();
-    item->window = window;
-    item->message = message;
-    item->wParam = wParam;
-    item->lParam = lParam;
-    return item;
 }
 
 BOOL post(ThreadQueue& queue, HWND window, UINT message, WPARAM wParam, LPARAM lParam) REQUIRES(system().lock)
@@ -293,6 +335,8 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
                     // The token comes first: a message that arrives
                     // while the idle handler runs ends the look at once.
                     const std::uint32_t token = queue.wake.token();
+                    if (!queue.incoming.empty())
+                        continue;
                     lock.unlock();
                     runIdleHandler();
                     if (std::exchange(senderBehind, false))
@@ -317,11 +361,10 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         }
         served = false;
         const core::Look look = std::exchange(senderBehind, false) ? core::Look::None : core::Look::Usual;
+        // Taken before the look: a sent message may arrive without the lock.
+        const std::uint32_t token = queue.wake.token();
         if (queue.arrivals != queue.seenArrivals || !queue.incoming.empty())
             continue;
-        // Every arrival is announced with the lock held, so none is missed
-        // between this token and the wait.
-        const std::uint32_t token = queue.wake.token();
         std::optional<Clock::time_point> next;
         for (const Timer& t : queue.timers)
             next = next ? std::min(*next, t.due) : t.due;
@@ -448,20 +491,25 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filter
 BOOL WINAPI WaitMessage(void)
 {
     for (;;) {
-        serveSentMessages();
+        // A sent message may arrive without the lock, and so uncounted.
+        const bool served = serveSentMessages();
         {
             core::LockGuard guard(system().lock);
             ThreadQueue& queue = currentQueue();
-            if (queue.arrivals != queue.seenArrivals) {
+            if (served || queue.arrivals != queue.seenArrivals) {
                 queue.seenArrivals = queue.arrivals;
                 return TRUE;
             }
         }
         runIdleHandler();
-        winapi::core::UniqueLock lock(system().lock);
-        ThreadQueue& queue = currentQueue();
-        if (queue.arrivals == queue.seenArrivals && queue.incoming.empty())
-            queue.wake.wait(lock);
+        ThreadQueue& queue = ownThreadQueue();
+        const std::uint32_t token = queue.wake.token();
+        {
+            core::LockGuard guard(system().lock);
+            if (queue.arrivals != queue.seenArrivals || !queue.incoming.empty())
+                continue;
+        }
+        queue.wake.wait(token);
     }
 }
 
@@ -509,6 +557,8 @@ void WINAPI PostQuitMessage(int exitCode)
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (std::optional<LRESULT> answer = sendToNotedTarget(window, message, wParam, lParam))
+        return *answer;
     std::shared_ptr<Window> keep;
     WNDPROC procedure = nullptr;
     std::shared_ptr<SentItem> item;
@@ -526,6 +576,8 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             queued = queueSent(w->queue, item);
         }
     }
+    if (queued)
+        noteTarget(window, *queued, *item);
     if (!item)
         return procedure ? CallWindowProcA(procedure, window, message, wParam, lParam) : 0;
     if (queued)
@@ -569,7 +621,7 @@ BOOL WINAPI SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM 
         target = foreignQueue(w);
         if (target) {
             // Nobody waits for these, so they are bounded like posted messages.
-            if (target->incoming.size() >= maxPosted) {
+            if (target->incoming.unanswered() >= maxPosted) {
                 SetLastError(ERROR_NOT_ENOUGH_QUOTA);
                 return FALSE;
             }

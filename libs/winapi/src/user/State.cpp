@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <thread>
+#include <utility>
 
 namespace winapi::user {
 
@@ -19,18 +20,6 @@ static_assert(sizeof(void*) != 4 || sizeof(WNDCLASSEXA) == 48, "WNDCLASSEXA layo
 static_assert(sizeof(void*) != 4 || sizeof(CREATESTRUCTA) == 48, "CREATESTRUCTA layout");
 static_assert(sizeof(void*) != 4 || sizeof(MENUITEMINFOA) == 48, "MENUITEMINFOA layout");
 static_assert(sizeof(void*) != 4 || sizeof(PAINTSTRUCT) == 64, "PAINTSTRUCT layout");
-
-// The lock is held on return as on entry, which the analysis cannot see
-// through a lock passed in.
-void Wake::wait(core::UniqueLock& lock) NO_THREAD_SAFETY_ANALYSIS
-{
-    // Every call is made with the lock held, so none is missed between
-    // this token and the wait.
-    const std::uint32_t token = m_wake.token();
-    lock.unlock();
-    m_wake.wait(token);
-    lock.lock();
-}
 
 Window::Window() = default;
 Window::~Window() = default;
@@ -97,13 +86,18 @@ ThreadQueue& currentQueue()
     return *ownQueue();
 }
 
-ThreadQueue& ownThreadQueue()
+const std::shared_ptr<ThreadQueue>& ownThreadQueuePointer()
 {
     if (!holder.queue) {
         core::LockGuard guard(system().lock);
         ownQueue();
     }
-    return *holder.queue;
+    return holder.queue;
+}
+
+ThreadQueue& ownThreadQueue()
+{
+    return *ownThreadQueuePointer();
 }
 
 std::shared_ptr<ThreadQueue> currentQueuePointer()
@@ -151,8 +145,14 @@ void destroyThreadWindows()
     for (HWND window : mine)
         DestroyWindow(window);
 
+    // Let go after the lock: the last hold on another thread's queue ends
+    // the messages still queued there, whose tasks are the program's.
+    const auto sendTargets = std::exchange(holder.queue->sendTargets, {});
     core::LockGuard guard(system().lock);
     ThreadQueue& queue = *holder.queue;
+    // Sequentially consistent, as is the take below: a sender that queues
+    // without the lock and then looks at `alive` either sees the end, or
+    // its message is taken here.
     queue.alive = false;
     while (const std::shared_ptr<SentItem> item = queue.incoming.pop()) {
         item->done = true;

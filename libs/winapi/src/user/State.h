@@ -117,15 +117,15 @@ struct Window {
 
 using Clock = std::chrono::steady_clock;
 
-// A thread's wake-up call (core/Wake.h), made with the system lock held
-// like every change it announces; a waiter gives the lock up while it
-// waits. Either wait may return without a call, as a condition variable
-// may; callers look at their queue again.
+// A thread's wake-up call (core/Wake.h). Most changes it announces are
+// made with the system lock held; a message sent to a window noted by its
+// sender comes without it, so a waiter takes its token before it looks at
+// its sent messages. Either wait may return without a call, as a condition
+// variable may; callers look at their queue again.
 class Wake {
 public:
     void notify() { m_wake.notify(); }
-    // Without the lock: for a waiter that checks what it waits for in
-    // atomics of its own, taking the token under the lock or before it looks.
+    // Taken before the waiter looks at what it waits for.
     std::uint32_t token() const { return m_wake.token(); }
     void wait(std::uint32_t token, core::Look look = core::Look::Usual) { m_wake.wait(token, look); }
     bool look(std::uint32_t token, core::Look look = core::Look::Usual) const { return m_wake.look(token, look); }
@@ -133,7 +133,6 @@ public:
     {
         return m_wake.waitUntil(token, deadline, look);
     }
-    void wait(core::UniqueLock& lock);
     // How a thread waiting for this one's owner looks (core::lookFor).
     core::Look lookFor() const { return core::lookFor(m_wake); }
 
@@ -215,10 +214,10 @@ struct InputState {
     bool menuKeyAlone { false };
 };
 
-// The messages sent to a thread, first come first. Other threads add to it
-// with the window system's lock held, one at a time; the thread itself
-// takes from it without the lock, so that a message crosses from its
-// sender without the lock changing hands.
+// The messages sent to a thread, first come first. Other threads add to
+// it, with the window system's lock or without; the thread itself takes
+// from it without the lock, so that a message crosses from its sender
+// without the lock changing hands.
 class SentQueue {
 public:
     SentQueue() = default;
@@ -231,25 +230,28 @@ public:
 
     // Whether nothing waits; exact for the owning thread.
     bool empty() const { return !m_first && !m_arrived.load(std::memory_order_acquire); }
-    std::uint32_t size() const { return m_size.load(std::memory_order_relaxed); }
-    // Lock held.
+    // How many queued ones nobody waits for (SendNotifyMessageA), which
+    // are bounded as posted messages are; a sender waits for its own.
+    std::uint32_t unanswered() const { return m_unanswered.load(std::memory_order_relaxed); }
+    // Any thread. Sequentially consistent (ThreadQueue::alive).
     void push(std::shared_ptr<SentItem> item)
     {
         SentItem* added = item.get();
         added->self = std::move(item);
-        m_size.fetch_add(1, std::memory_order_relaxed);
+        if (!added->sender)
+            m_unanswered.fetch_add(1, std::memory_order_relaxed);
         SentItem* newest = m_arrived.load(std::memory_order_relaxed);
         do {
             added->next = newest;
-        } while (!m_arrived.compare_exchange_weak(newest, added, std::memory_order_release, std::memory_order_relaxed));
+        } while (!m_arrived.compare_exchange_weak(newest, added, std::memory_order_seq_cst, std::memory_order_relaxed));
     }
-    // The owning thread only; null when nothing waits.
+    // The owning thread only; null when nothing waits. Sequentially consistent.
     std::shared_ptr<SentItem> pop()
     {
         if (!m_first) {
             // The arrivals come newest first: turned round, they are the
             // queue, oldest first.
-            for (SentItem* item = m_arrived.exchange(nullptr, std::memory_order_acquire); item;) {
+            for (SentItem* item = m_arrived.exchange(nullptr, std::memory_order_seq_cst); item;) {
                 SentItem* older = item->next;
                 item->next = m_first;
                 m_first = item;
@@ -261,14 +263,29 @@ public:
         SentItem* item = m_first;
         m_first = item->next;
         item->next = nullptr;
-        m_size.fetch_sub(1, std::memory_order_relaxed);
+        if (!item->sender)
+            m_unanswered.fetch_sub(1, std::memory_order_relaxed);
         return std::move(item->self);
     }
 
 private:
     std::atomic<SentItem*> m_arrived { nullptr }; // added since the owner last looked, newest first
     SentItem* m_first { nullptr };                 // taken over by the owner, oldest first
-    std::atomic<std::uint32_t> m_size { 0 };
+    std::atomic<std::uint32_t> m_unanswered { 0 };
+};
+
+// A window of another thread that a thread sent a message to, noted so
+// that the next messages to it reach that thread's queue without the
+// window system's lock, whose cache line would otherwise cross between
+// the two processors twice for every message (SendMessageA). It holds
+// while no procedure changed and no window went since it was noted
+// (System::procedureChanges): its window is then still there, with the
+// same procedure and thread.
+struct SendTarget {
+    HWND window { nullptr };
+    std::shared_ptr<ThreadQueue> queue;
+    WNDPROC procedure { nullptr };
+    std::uint64_t procedureChanges { 0 };
 };
 
 // A thread's message queue: messages sent to it and posted to it, raw
@@ -280,7 +297,9 @@ struct alignas(64) ThreadQueue {
     // the sender's processor and back with every message.
     Wake wake;
     SentQueue incoming;
-    std::atomic<bool> alive { true }; // cleared, lock held, when the thread ends
+    // Cleared, lock held, when the thread ends; sequentially consistent
+    // against a sender that queues without the lock.
+    std::atomic<bool> alive { true };
     // Bumped when anything arrives; WaitMessage waits for a change since
     // the last look at the queue.
     std::uint64_t arrivals { 0 };
@@ -307,6 +326,11 @@ struct alignas(64) ThreadQueue {
     // processor and back with every message.
     std::vector<SentItem*> handling;
     InputState input;
+    // As many as the controls a worker reports to; dropped when the thread
+    // ends, so that two threads that sent to each other do not keep each
+    // other's queues.
+    std::array<SendTarget, 4> sendTargets;
+    std::size_t nextSendTarget { 0 }; // the entry a new window takes
 };
 
 struct WindowEntry {
@@ -348,6 +372,7 @@ inline bool isDesktop(const Window* window) { return window && !window->queue; }
 ThreadQueue& currentQueue() REQUIRES(system().lock); // created on first use
 // The same, for the fields the thread itself uses without the lock.
 ThreadQueue& ownThreadQueue() EXCLUDES(system().lock);
+const std::shared_ptr<ThreadQueue>& ownThreadQueuePointer() EXCLUDES(system().lock);
 std::shared_ptr<ThreadQueue> currentQueuePointer() REQUIRES(system().lock);
 ThreadQueue* queueOfThread(DWORD threadId) REQUIRES(system().lock);
 // A window's procedure changed or a window went (System::procedureChanges).
