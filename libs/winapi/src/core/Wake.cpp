@@ -60,18 +60,20 @@ void Wake::notify()
     }
 }
 
-bool Wake::look(std::uint32_t token, Look look) const
+bool Wake::look(std::uint32_t token, Look look, Condition condition) const
 {
     if (const int here = currentProcessor(); m_processor.load(std::memory_order_relaxed) != here)
         m_processor.store(here, std::memory_order_relaxed);
-    return spinUntil([&] { return called(token); }, look);
+    return spinUntil([&] { return called(token, condition); }, look);
 }
 
-void Wake::sleep(std::uint32_t token, const Clock::time_point* deadline)
+void Wake::sleep(std::uint32_t token, const Clock::time_point* deadline, Condition condition)
 {
     m_wokenAt.store(0, std::memory_order_relaxed);
+    // Counted as a sleeper before the last look at the condition: a change
+    // made after that look sees the sleeper and calls.
     m_sleepers.fetch_add(1, std::memory_order_seq_cst);
-    if (m_calls.load(std::memory_order_seq_cst) == token) {
+    if (m_calls.load(std::memory_order_seq_cst) == token && !condition()) {
         if (deadline) {
             // The steady clock is the monotonic clock the futex measures
             // absolute deadlines with.
@@ -90,19 +92,19 @@ void Wake::sleep(std::uint32_t token, const Clock::time_point* deadline)
     m_sleepers.fetch_sub(1, std::memory_order_seq_cst);
 }
 
-void Wake::wait(std::uint32_t token, Look look)
+void Wake::wait(std::uint32_t token, Look look, Condition condition)
 {
-    if (!this->look(token, look))
-        sleep(token, nullptr);
+    if (!this->look(token, look, condition))
+        sleep(token, nullptr, condition);
 }
 
-bool Wake::waitUntil(std::uint32_t token, Clock::time_point deadline, Look look)
+bool Wake::waitUntil(std::uint32_t token, Clock::time_point deadline, Look look, Condition condition)
 {
-    if (this->look(token, look))
+    if (this->look(token, look, condition))
         return true;
     if (Clock::now() < deadline)
-        sleep(token, &deadline);
-    return called(token);
+        sleep(token, &deadline, condition);
+    return called(token, condition);
 }
 
 }

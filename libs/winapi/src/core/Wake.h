@@ -14,25 +14,46 @@
 
 namespace winapi::core {
 
+// Something a waiter also waits for, besides a call: a change that its
+// maker announces with Wake::wakeIfAsleep. While the waiter looks, it sees
+// the change itself, and nothing else crosses between the two processors.
+struct WakeCondition {
+    bool (*holds)(const void* context) = nullptr;
+    const void* context = nullptr;
+    bool operator()() const { return holds && holds(context); }
+};
+
 class Wake {
 public:
     using Clock = std::chrono::steady_clock;
+    using Condition = WakeCondition;
 
     std::uint32_t token() const { return m_calls.load(std::memory_order_acquire); }
     void notify();
-    // Returns once a call came after `token` was taken (at once if one did);
-    // may also return without one, as a condition variable may.
-    void wait(std::uint32_t token, Look look = Look::Usual);
-    // The same, or at the deadline: false then, when no call came.
-    bool waitUntil(std::uint32_t token, Clock::time_point deadline, Look look = Look::Usual);
-    // Looks for a call after `token` for a short while without sleeping.
-    bool look(std::uint32_t token, Look look = Look::Usual) const;
+    // A call only when the owner sleeps, for a change (made sequentially
+    // consistent) that every wait of the owner has as its condition.
+    void wakeIfAsleep()
+    {
+        if (m_sleepers.load(std::memory_order_seq_cst) != 0)
+            notify();
+    }
+    // Returns once a call came after `token` was taken or the condition
+    // holds (at once if so); may also return without either, as a
+    // condition variable may.
+    void wait(std::uint32_t token, Look look = Look::Usual, Condition condition = {});
+    // The same, or at the deadline: false then, when neither came.
+    bool waitUntil(std::uint32_t token, Clock::time_point deadline, Look look = Look::Usual, Condition condition = {});
+    // Looks for either for a short while without sleeping.
+    bool look(std::uint32_t token, Look look = Look::Usual, Condition condition = {}) const;
     // The processor the owner last waited on (-1 before its first wait).
     int processor() const { return m_processor.load(std::memory_order_relaxed); }
 
 private:
-    bool called(std::uint32_t token) const { return m_calls.load(std::memory_order_acquire) != token; }
-    void sleep(std::uint32_t token, const Clock::time_point* deadline);
+    bool called(std::uint32_t token, Condition condition) const
+    {
+        return m_calls.load(std::memory_order_acquire) != token || condition();
+    }
+    void sleep(std::uint32_t token, const Clock::time_point* deadline, Condition condition);
 
     std::atomic<std::uint32_t> m_calls { 0 };
     std::atomic<std::uint32_t> m_sleepers { 0 };

@@ -29,6 +29,13 @@ WNDPROC procedureOf(HWND window) REQUIRES(system().lock)
     return w ? w->procedure : nullptr;
 }
 
+// What every wait of a thread looks at besides its wake-up calls: a message
+// sent to it, which its sender announces with wakeIfAsleep.
+Wake::Condition sentWaiting(const ThreadQueue& queue)
+{
+    return { [](const void* context) { return !static_cast<const ThreadQueue*>(context)->incoming.empty(); }, &queue };
+}
+
 // A message sent to this thread, taken from its queue and marked as being
 // answered, with the procedure it goes to. Without the lock, unless a
 // procedure changed or a window went since it was queued: a message then
@@ -87,9 +94,9 @@ bool answerSent(ThreadQueue& me, const TakenSent& taken)
     // count over from the sender's processor on every answer.
     ThreadQueue* sender = item.sender.get();
     const bool senderBehind = sender && sender->wake.lookFor() == core::Look::None;
-    item.done.store(true, std::memory_order_release);
+    item.done.store(true, std::memory_order_seq_cst);
     if (sender)
-        sender->wake.notify();
+        sender->wake.wakeIfAsleep();
     return senderBehind;
 }
 
@@ -125,17 +132,31 @@ std::optional<Queued> queueSent(const std::shared_ptr<ThreadQueue>& target, cons
 // wake-up, and all of them are looked at without the lock.
 bool awaitAnswer(Queued queued, const std::shared_ptr<SentItem>& item, DWORD timeout)
 {
-    // Woken with the lock given up, as answerSent wakes us.
-    queued.target->wake.notify();
+    // Woken with the lock given up, as answerSent wakes us; a target that
+    // looks sees the message itself.
+    queued.target->wake.wakeIfAsleep();
     ThreadQueue& me = *queued.me;
+    // The answer, or a message sent to this thread meanwhile. While the
+    // thread looks, it reads the item, which it reads for the answer anyway,
+    // and its own queue, which the target does not write for the answer.
+    struct Awaited {
+        const SentItem* item;
+        const ThreadQueue* me;
+    } awaited { item.get(), &me };
+    const Wake::Condition answered { [](const void* context) {
+                                        const auto& a = *static_cast<const Awaited*>(context);
+                                        return a.item->done.load(std::memory_order_acquire) || !a.me->incoming.empty();
+                                    },
+        &awaited };
     core::Look look = queued.target->wake.lookFor();
     // A send without a timeout reads no clock.
     const auto deadline = timeout == INFINITE ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
     for (;;) {
         if (!queued.look) {
             if (timeout == INFINITE) {
-                me.wake.wait(queued.token, look);
-            } else if (!me.wake.waitUntil(queued.token, deadline, look) && !item->done.load(std::memory_order_acquire)) {
+                me.wake.wait(queued.token, look, answered);
+            } else if (!me.wake.waitUntil(queued.token, deadline, look, answered)
+                && !item->done.load(std::memory_order_acquire)) {
                 return false;
             }
             look = core::Look::Usual;
@@ -340,9 +361,9 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
                     lock.unlock();
                     runIdleHandler();
                     if (std::exchange(senderBehind, false))
-                        queue.wake.waitUntil(token, paintHeldSince + paintHoldLimit, core::Look::None);
+                        queue.wake.waitUntil(token, paintHeldSince + paintHoldLimit, core::Look::None, sentWaiting(queue));
                     else
-                        queue.wake.look(token);
+                        queue.wake.look(token, core::Look::Usual, sentWaiting(queue));
                     served = false;
                     continue;
                 }
@@ -370,9 +391,9 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
             next = next ? std::min(*next, t.due) : t.due;
         lock.unlock();
         if (next)
-            queue.wake.waitUntil(token, *next, look);
+            queue.wake.waitUntil(token, *next, look, sentWaiting(queue));
         else
-            queue.wake.wait(token, look);
+            queue.wake.wait(token, look, sentWaiting(queue));
     }
 }
 
@@ -509,7 +530,7 @@ BOOL WINAPI WaitMessage(void)
             if (queue.arrivals != queue.seenArrivals || !queue.incoming.empty())
                 continue;
         }
-        queue.wake.wait(token);
+        queue.wake.wait(token, core::Look::Usual, sentWaiting(queue));
     }
 }
 
@@ -659,8 +680,8 @@ BOOL WINAPI ReplyMessage(LRESULT result)
         return FALSE;
     SentItem& item = *handling.back();
     item.result = result;
-    item.done.store(true, std::memory_order_release);
-    item.sender->wake.notify();
+    item.done.store(true, std::memory_order_seq_cst);
+    item.sender->wake.wakeIfAsleep();
     return TRUE;
 }
 

@@ -120,18 +120,31 @@ using Clock = std::chrono::steady_clock;
 // A thread's wake-up call (core/Wake.h). Most changes it announces are
 // made with the system lock held; a message sent to a window noted by its
 // sender comes without it, so a waiter takes its token before it looks at
-// its sent messages. Either wait may return without a call, as a condition
-// variable may; callers look at their queue again.
+// its sent messages. A sent message and its answer call only an owner that
+// sleeps (wakeIfAsleep): one that looks sees the message in its queue, or
+// the answer in the item, so every wait has the thread's sent messages as
+// its condition, and a sender's wait its answer too. Either wait may
+// return without a call, as a condition variable may; callers look at
+// their queue again.
 class Wake {
 public:
+    using Condition = core::Wake::Condition;
     void notify() { m_wake.notify(); }
+    void wakeIfAsleep() { m_wake.wakeIfAsleep(); }
     // Taken before the waiter looks at what it waits for.
     std::uint32_t token() const { return m_wake.token(); }
-    void wait(std::uint32_t token, core::Look look = core::Look::Usual) { m_wake.wait(token, look); }
-    bool look(std::uint32_t token, core::Look look = core::Look::Usual) const { return m_wake.look(token, look); }
-    bool waitUntil(std::uint32_t token, Clock::time_point deadline, core::Look look = core::Look::Usual)
+    void wait(std::uint32_t token, core::Look look = core::Look::Usual, Condition condition = {})
     {
-        return m_wake.waitUntil(token, deadline, look);
+        m_wake.wait(token, look, condition);
+    }
+    bool look(std::uint32_t token, core::Look look = core::Look::Usual, Condition condition = {}) const
+    {
+        return m_wake.look(token, look, condition);
+    }
+    bool waitUntil(
+        std::uint32_t token, Clock::time_point deadline, core::Look look = core::Look::Usual, Condition condition = {})
+    {
+        return m_wake.waitUntil(token, deadline, look, condition);
     }
     // How a thread waiting for this one's owner looks (core::lookFor).
     core::Look lookFor() const { return core::lookFor(m_wake); }
