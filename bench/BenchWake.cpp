@@ -87,8 +87,9 @@ private:
 };
 
 // A thread that answers each call on one wake-up call with a call on
-// another, waiting as the window system's threads do: neither looks for a
-// partner that last waited on its own processor.
+// another, waiting as the window system's threads do: each side calls only
+// a partner that sleeps, and one that looks sees the change itself; neither
+// looks for a partner that last waited on its own processor.
 class PingPong {
 public:
     PingPong()
@@ -99,12 +100,12 @@ public:
                 if (m_stop.load())
                     return;
                 if (m_asked.load() == seen) {
-                    m_there.wait(token, winapi::core::lookFor(m_back));
+                    m_there.wait(token, winapi::core::lookFor(m_back), asked());
                     continue;
                 }
                 seen = m_asked.load();
                 m_answered.store(seen);
-                m_back.notify();
+                m_back.wakeIfAsleep();
             }
         })
     {
@@ -122,16 +123,34 @@ public:
     {
         const std::uint64_t round = ++m_round;
         m_asked.store(round);
-        m_there.notify();
+        m_there.wakeIfAsleep();
         for (;;) {
             const std::uint32_t token = m_back.token();
             if (m_answered.load() == round)
                 return;
-            m_back.wait(token, winapi::core::lookFor(m_there));
+            m_back.wait(token, winapi::core::lookFor(m_there), answered());
         }
     }
 
 private:
+    // Whether a round waits for the other thread, and whether it is answered.
+    winapi::core::WakeCondition asked() const
+    {
+        return { [](const void* self) {
+                    const auto& p = *static_cast<const PingPong*>(self);
+                    return p.m_asked.load() != p.m_answered.load();
+                },
+            this };
+    }
+    winapi::core::WakeCondition answered() const
+    {
+        return { [](const void* self) {
+                    const auto& p = *static_cast<const PingPong*>(self);
+                    return p.m_answered.load() == p.m_round;
+                },
+            this };
+    }
+
     winapi::core::Wake m_there;
     winapi::core::Wake m_back;
     std::atomic<std::uint64_t> m_asked { 0 };
