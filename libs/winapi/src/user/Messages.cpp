@@ -20,7 +20,9 @@ namespace {
 // The platform's default limit of posted messages in one queue.
 constexpr std::size_t maxPosted = 10000;
 
-thread_local std::function<void()> idleHandler;
+// Shared, so that running it copies no closure: it runs each time the
+// thread is about to wait.
+thread_local std::shared_ptr<const std::function<void()>> idleHandler;
 
 // The procedure a message for the window goes to; null when the window is gone.
 WNDPROC procedureOf(HWND window) REQUIRES(system().lock)
@@ -93,11 +95,13 @@ bool answerSent(ThreadQueue& me, const TakenSent& taken)
     // sender's queue, alive. Copying the pointer would pull its shared
     // count over from the sender's processor on every answer.
     ThreadQueue* sender = item.sender.get();
-    const bool senderBehind = sender && sender->wake.lookFor() == core::Look::None;
     item.done.store(true, std::memory_order_seq_cst);
-    if (sender)
-        sender->wake.wakeIfAsleep();
-    return senderBehind;
+    if (!sender)
+        return false;
+    // After the answer: the sender's queue is on the sender's processor,
+    // and reading it first would make the answer wait for it.
+    sender->wake.wakeIfAsleep();
+    return sender->wake.lookFor() == core::Look::None;
 }
 
 // A sent message queued to its target, whose sender is about to wait.
@@ -461,15 +465,15 @@ bool filterAccepts(HWND window, UINT message, HWND filter, UINT filterMin, UINT 
 
 void setIdleHandler(std::function<void()> handler)
 {
-    idleHandler = std::move(handler);
+    idleHandler = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
 }
 
 void runIdleHandler()
 {
     if (idleHandler) {
-        // A copy, so that the handler may replace itself.
-        const std::function<void()> handler = idleHandler;
-        handler();
+        // Kept alive here, so that the handler may replace itself.
+        const std::shared_ptr<const std::function<void()>> handler = idleHandler;
+        (*handler)();
     }
 }
 
