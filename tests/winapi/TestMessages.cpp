@@ -697,6 +697,38 @@ TEST_F(Messages, WaitMessageReturnsOnceAMessageSentFromAnotherThreadIsServed)
     EXPECT_LE(waits, rounds);
 }
 
+TEST_F(Messages, ASenderRepliedToEarlySendsOnWhileTheReceiverFinishesTheLastMessage)
+{
+    // Each reply comes first; the receiver then stays in the procedure
+    // until the sender's next message is queued. That message must not
+    // reuse anything the receiver still holds of the last one.
+    constexpr WPARAM rounds = 300;
+    HWND window = makeWindow(WS_POPUP);
+    std::vector<WPARAM> heard;
+    answer(WM_USER + 13, [&](HWND, UINT, WPARAM w, LPARAM) {
+        heard.push_back(w);
+        ReplyMessage(static_cast<LRESULT>(w + 1));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        while (w + 1 < rounds && !(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE)
+            && std::chrono::steady_clock::now() < until) {
+        }
+        return static_cast<LRESULT>(w + 1000);
+    });
+    std::atomic<int> wrong { 0 };
+    std::thread sender([&] {
+        for (WPARAM i = 0; i < rounds; ++i)
+            wrong += SendMessageA(window, WM_USER + 13, i, 0) == static_cast<LRESULT>(i + 1) ? 0 : 1;
+    });
+    while (heard.size() < rounds)
+        WaitMessage();
+    sender.join();
+    EXPECT_EQ(wrong, 0);
+    std::vector<WPARAM> expected(rounds);
+    for (WPARAM i = 0; i < rounds; ++i)
+        expected[i] = i;
+    EXPECT_EQ(heard, expected);
+}
+
 TEST_F(Messages, TheQueueHoldsABoundedNumberOfMessages)
 {
     HWND window = makeWindow(WS_POPUP);

@@ -42,7 +42,21 @@ Wake::Condition sentWaiting(const ThreadQueue& queue)
 // answered, with the procedure it goes to. Without the lock, unless a
 // procedure changed or a window went since it was queued: a message then
 // crosses from its sender without the lock changing hands.
+// Letting it go marks the item released, so that its sender may use it again.
 struct TakenSent {
+    TakenSent(std::shared_ptr<SentItem> taken, WNDPROC to)
+        : item(std::move(taken))
+        , procedure(to)
+    {
+    }
+    TakenSent(TakenSent&&) = default;
+    TakenSent& operator=(TakenSent&&) = default;
+    ~TakenSent()
+    {
+        if (item)
+            item->released.store(true, std::memory_order_release);
+    }
+
     std::shared_ptr<SentItem> item;
     WNDPROC procedure { nullptr };
 };
@@ -202,6 +216,29 @@ void noteTarget(HWND window, const Queued& queued, const SentItem& item)
     *found = SendTarget { window, queued.target, item.procedure, item.procedureChanges };
 }
 
+// An item for a message of this thread, sent with it as sender: its last
+// one again once its receiver has let it go, so that a stream of reports
+// allocates nothing and writes lines that its processor had.
+std::shared_ptr<SentItem> reusedItem(
+    const std::shared_ptr<ThreadQueue>& me, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    std::shared_ptr<SentItem>& spare = me->spareItem;
+    if (!spare || !spare->released.load(std::memory_order_acquire)) {
+        spare = sentItem(window, message, wParam, lParam);
+        spare->sender = me;
+        return spare;
+    }
+    SentItem& item = *spare;
+    item.released.store(false, std::memory_order_relaxed);
+    item.window = window;
+    item.message = message;
+    item.wParam = wParam;
+    item.lParam = lParam;
+    item.result = 0;
+    item.done.store(false, std::memory_order_relaxed);
+    return spare;
+}
+
 // SendMessageA to a window noted in the thread's send targets, without the
 // lock; nothing when the window is not noted there or something changed.
 std::optional<LRESULT> sendToNotedTarget(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -213,8 +250,7 @@ std::optional<LRESULT> sendToNotedTarget(HWND window, UINT message, WPARAM wPara
     if (found == targets.end()
         || found->procedureChanges != system().procedureChanges.count.load(std::memory_order_acquire))
         return std::nullopt;
-    std::shared_ptr<SentItem> item = sentItem(window, message, wParam, lParam);
-    item->sender = me;
+    std::shared_ptr<SentItem> item = reusedItem(me, window, message, wParam, lParam);
     item->procedure = found->procedure;
     item->procedureChanges = found->procedureChanges;
     Queued queued { found->queue, me, me->wake.token(), !me->incoming.empty() };

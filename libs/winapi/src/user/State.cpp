@@ -148,6 +148,7 @@ void destroyThreadWindows()
     // Let go after the lock: the last hold on another thread's queue ends
     // the messages still queued there, whose tasks are the program's.
     const auto sendTargets = std::exchange(holder.queue->sendTargets, {});
+    holder.queue->spareItem.reset();
     core::LockGuard guard(system().lock);
     ThreadQueue& queue = *holder.queue;
     // Sequentially consistent, as is the take below: a sender that queues
@@ -158,6 +159,7 @@ void destroyThreadWindows()
         item->done = true;
         if (item->sender)
             item->sender->wake.notify();
+        item->released.store(true, std::memory_order_release);
     }
     auto& queues = system().queues;
     queues.erase(std::remove(queues.begin(), queues.end(), holder.queue), queues.end());

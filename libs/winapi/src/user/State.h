@@ -154,26 +154,32 @@ private:
 };
 
 // A message (or a window call) sent from one thread to a window of another,
-// carried out on the window's thread while the sender waits.
+// carried out on the window's thread while the sender waits. Laid out by
+// who touches what: the message, which the receiver reads; the answer,
+// which the sender waits for; the item's keeping while queued.
 struct SentItem {
+    SentItem* next { nullptr }; // while queued (SentQueue)
     HWND window { nullptr };
-    UINT message { 0 };
     WPARAM wParam { 0 };
     LPARAM lParam { 0 };
-    std::function<LRESULT()> task; // instead of the message, when set
-    std::shared_ptr<ThreadQueue> sender; // null when nobody waits; never changed once queued
     // The window's procedure when the message was queued, and the count
     // of procedure changes then (System::procedureChanges): while that
     // count stays, the receiver calls it without looking the window up.
     WNDPROC procedure { nullptr };
     std::uint64_t procedureChanges { 0 };
+    UINT message { 0 };
+
     LRESULT result { 0 };
     // Set once `result` holds the answer; the sender reads it without the
     // lock, so that the answer costs it no lock hand-over.
     std::atomic<bool> done { false };
-    // While queued (SentQueue): the next one, and the item's own keeping.
-    SentItem* next { nullptr };
-    std::shared_ptr<SentItem> self;
+    std::shared_ptr<ThreadQueue> sender; // null when nobody waits; never changed once queued
+    std::function<LRESULT()> task;       // instead of the message, when set
+    // Set once the thread that took it from its queue has let it go: no
+    // thread but its sender touches it any more.
+    std::atomic<bool> released { false };
+
+    std::shared_ptr<SentItem> self; // while queued
 };
 
 // Raw input not yet read: keyboard events go to the focus at the time
@@ -344,6 +350,9 @@ struct alignas(64) ThreadQueue {
     // other's queues.
     std::array<SendTarget, 4> sendTargets;
     std::size_t nextSendTarget { 0 }; // the entry a new window takes
+    // The item of the thread's last message to a send target, used again
+    // once released; dropped when the thread ends, as it holds this queue.
+    std::shared_ptr<SentItem> spareItem;
 };
 
 struct WindowEntry {
