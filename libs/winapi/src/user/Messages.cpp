@@ -41,8 +41,8 @@ Wake::Condition sentWaiting(const ThreadQueue& queue)
 // A message sent to this thread, taken from its queue and marked as being
 // answered, with the procedure it goes to. Without the lock, unless a
 // procedure changed or a window went since it was queued: a message then
-// crosses from its sender without the lock changing hands.
-// Letting it go marks the item released, so that its sender may use it again.
+// crosses from its sender without the lock changing hands. Letting it go
+// marks the item released, so that its sender may use it again.
 struct TakenSent {
     TakenSent(std::shared_ptr<SentItem> taken, WNDPROC to)
         : item(std::move(taken))
