@@ -243,7 +243,10 @@ std::shared_ptr<SentItem> reusedItem(
 // lock; nothing when the window is not noted there or something changed.
 std::optional<LRESULT> sendToNotedTarget(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const std::shared_ptr<ThreadQueue>& me = ownThreadQueuePointer();
+    // A thread that has no queue yet has sent nothing to another.
+    const std::shared_ptr<ThreadQueue>& me = threadQueueIfMade();
+    if (!me)
+        return std::nullopt;
     const auto& targets = me->sendTargets;
     const auto found = std::find_if(
         targets.begin(), targets.end(), [window](const SendTarget& target) { return target.window == window; });

@@ -86,18 +86,18 @@ ThreadQueue& currentQueue()
     return *ownQueue();
 }
 
-const std::shared_ptr<ThreadQueue>& ownThreadQueuePointer()
+ThreadQueue& ownThreadQueue()
 {
     if (!holder.queue) {
         core::LockGuard guard(system().lock);
         ownQueue();
     }
-    return holder.queue;
+    return *holder.queue;
 }
 
-ThreadQueue& ownThreadQueue()
+const std::shared_ptr<ThreadQueue>& threadQueueIfMade()
 {
-    return *ownThreadQueuePointer();
+    return holder.queue;
 }
 
 std::shared_ptr<ThreadQueue> currentQueuePointer()

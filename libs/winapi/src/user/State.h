@@ -394,7 +394,8 @@ inline bool isDesktop(const Window* window) { return window && !window->queue; }
 ThreadQueue& currentQueue() REQUIRES(system().lock); // created on first use
 // The same, for the fields the thread itself uses without the lock.
 ThreadQueue& ownThreadQueue() EXCLUDES(system().lock);
-const std::shared_ptr<ThreadQueue>& ownThreadQueuePointer() EXCLUDES(system().lock);
+// The calling thread's queue without the lock, or null when it has none yet.
+const std::shared_ptr<ThreadQueue>& threadQueueIfMade() EXCLUDES(system().lock);
 std::shared_ptr<ThreadQueue> currentQueuePointer() REQUIRES(system().lock);
 ThreadQueue* queueOfThread(DWORD threadId) REQUIRES(system().lock);
 // A window's procedure changed or a window went (System::procedureChanges).
