@@ -145,6 +145,23 @@ std::vector<PrimitiveCase> primitiveCases()
             },
             { { 0, 0, black }, { 2, 0, black }, { 1, 0, white }, { 0, 1, white }, { 1, 2, black }, { 0, 2, white },
                 { 3, 2, black } } },
+        { "PatternBrushRowsWrapAtThePatternsWidthFromAnyColumn",
+            [](HDC dc) {
+                // Three columns on the first row, the second left white; an
+                // origin beyond the pattern and left of the fill.
+                MemoryCanvas pattern(3, 2);
+                SetPixel(pattern.dc, 0, 0, red);
+                SetPixel(pattern.dc, 1, 0, blue);
+                SetPixel(pattern.dc, 2, 0, black);
+                HBRUSH brush = CreatePatternBrush(pattern.bitmap);
+                SetBrushOrgEx(dc, 5, 1, nullptr);
+                const RECT r { 1, 0, 11, 3 };
+                FillRect(dc, &r, brush);
+                DeleteObject(brush);
+            },
+            { { 1, 1, black }, { 2, 1, red }, { 3, 1, blue }, { 4, 1, black }, { 5, 1, red }, { 6, 1, blue },
+                { 7, 1, black }, { 10, 1, black }, { 11, 1, white }, { 0, 1, white }, { 4, 0, white }, { 4, 2, white },
+                { 3, 2, white } } },
         { "ArcRunsCounterclockwiseUnlessToldOtherwise",
             [](HDC dc) {
                 Arc(dc, 0, 0, 21, 21, 20, 10, 10, 0);

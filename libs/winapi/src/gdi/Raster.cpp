@@ -62,6 +62,19 @@ void paintRow(std::uint32_t* row, int y, int x0, int x1, const Paint& paint)
             return;
         }
     }
+    if (paint.kind == Paint::Kind::Pattern && paint.patternWidth > 0 && paint.patternHeight > 0) {
+        // The pattern's row for y, walked from x0's column on: no division
+        // per pixel (a scroll bar's track is a pattern).
+        const std::uint32_t* source = paint.pattern.data()
+            + static_cast<std::ptrdiff_t>(positiveModulo(y - paint.origin.y, paint.patternHeight)) * paint.patternWidth;
+        int column = positiveModulo(x0 - paint.origin.x, paint.patternWidth);
+        for (int x = x0; x < x1; ++x) {
+            row[x] = paint.rop2 == R2_COPYPEN ? source[column] : applyRop2(paint.rop2, source[column], row[x]);
+            if (++column == paint.patternWidth)
+                column = 0;
+        }
+        return;
+    }
     for (int x = x0; x < x1; ++x) {
         std::uint32_t colour;
         if (paint.sourceAt(x, y, colour))
