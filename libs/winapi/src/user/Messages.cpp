@@ -90,6 +90,16 @@ void enqueueSent(ThreadQueue& target, std::shared_ptr<SentItem> item) REQUIRES(s
     target.incoming.push(std::move(item));
 }
 
+// Gives the sender (if any waits) its answer; one that looks sees it in
+// the item.
+void giveAnswer(SentItem& item, LRESULT result)
+{
+    item.result = result;
+    item.done.store(true, std::memory_order_seq_cst);
+    if (item.sender)
+        item.sender->wake.wakeIfAsleep();
+}
+
 // Carries out a message taken with takeSent and gives the sender its answer.
 // True when the sender, whose next message this thread may wait for, last
 // waited on this thread's processor.
@@ -104,18 +114,14 @@ bool answerSent(ThreadQueue& me, const TakenSent& taken)
     // Answered already through ReplyMessage.
     if (item.done.load(std::memory_order_relaxed))
         return false;
-    item.result = result;
     // Through a plain pointer: `taken` keeps the item, and with it the
     // sender's queue, alive. Copying the pointer would pull its shared
     // count over from the sender's processor on every answer.
-    ThreadQueue* sender = item.sender.get();
-    item.done.store(true, std::memory_order_seq_cst);
-    if (!sender)
-        return false;
-    // After the answer: the sender's queue is on the sender's processor,
-    // and reading it first would make the answer wait for it.
-    sender->wake.wakeIfAsleep();
-    return sender->wake.lookFor() == core::Look::None;
+    const ThreadQueue* sender = item.sender.get();
+    // The answer first: the sender's queue is on the sender's processor,
+    // and reading it before would make the answer wait for it.
+    giveAnswer(item, result);
+    return sender && core::lookFor(sender->wake) == core::Look::None;
 }
 
 // A sent message queued to its target, whose sender is about to wait.
@@ -150,8 +156,8 @@ std::optional<Queued> queueSent(const std::shared_ptr<ThreadQueue>& target, cons
 // wake-up, and all of them are looked at without the lock.
 bool awaitAnswer(Queued queued, const std::shared_ptr<SentItem>& item, DWORD timeout)
 {
-    // Woken with the lock given up, as answerSent wakes us; a target that
-    // looks sees the message itself.
+    // Called without the lock, as answerSent calls us; a target that looks
+    // sees the message itself.
     queued.target->wake.wakeIfAsleep();
     ThreadQueue& me = *queued.me;
     // The answer, or a message sent to this thread meanwhile. While the
@@ -166,7 +172,7 @@ bool awaitAnswer(Queued queued, const std::shared_ptr<SentItem>& item, DWORD tim
                                         return a.item->done.load(std::memory_order_acquire) || !a.me->incoming.empty();
                                     },
         &awaited };
-    core::Look look = queued.target->wake.lookFor();
+    core::Look look = core::lookFor(queued.target->wake);
     // A send without a timeout reads no clock.
     const auto deadline = timeout == INFINITE ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
     for (;;) {
@@ -203,17 +209,24 @@ std::shared_ptr<SentItem> sentItem(HWND window, UINT message, WPARAM wParam, LPA
     return item;
 }
 
+// The thread's send target for the window; null when it has none.
+SendTarget* sendTargetOf(ThreadQueue& me, HWND window)
+{
+    auto& targets = me.sendTargets;
+    const auto found = std::find_if(
+        targets.begin(), targets.end(), [window](const SendTarget& target) { return target.window == window; });
+    return found == targets.end() ? nullptr : &*found;
+}
+
 void noteTarget(HWND window, const Queued& queued, const SentItem& item)
 {
     ThreadQueue& me = *queued.me;
-    auto& targets = me.sendTargets;
-    auto found = std::find_if(
-        targets.begin(), targets.end(), [window](const SendTarget& target) { return target.window == window; });
-    if (found == targets.end()) {
-        found = targets.begin() + static_cast<std::ptrdiff_t>(me.nextSendTarget);
-        me.nextSendTarget = (me.nextSendTarget + 1) % targets.size();
+    SendTarget* target = sendTargetOf(me, window);
+    if (!target) {
+        target = &me.sendTargets[me.nextSendTarget];
+        me.nextSendTarget = (me.nextSendTarget + 1) % me.sendTargets.size();
     }
-    *found = SendTarget { window, queued.target, item.procedure, item.procedureChanges };
+    *target = SendTarget { window, queued.target, item.procedure, item.procedureChanges };
 }
 
 // An item for a message of this thread, sent with it as sender: its last
@@ -247,11 +260,8 @@ std::optional<LRESULT> sendToNotedTarget(HWND window, UINT message, WPARAM wPara
     const std::shared_ptr<ThreadQueue>& me = threadQueueIfMade();
     if (!me)
         return std::nullopt;
-    const auto& targets = me->sendTargets;
-    const auto found = std::find_if(
-        targets.begin(), targets.end(), [window](const SendTarget& target) { return target.window == window; });
-    if (found == targets.end()
-        || found->procedureChanges != system().procedureChanges.count.load(std::memory_order_acquire))
+    const SendTarget* found = sendTargetOf(*me, window);
+    if (!found || found->procedureChanges != system().procedureChanges.count.load(std::memory_order_acquire))
         return std::nullopt;
     std::shared_ptr<SentItem> item = reusedItem(me, window, message, wParam, lParam);
     item->procedure = found->procedure;
@@ -346,9 +356,9 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
     // for this thread's processor.
     bool senderBehind = false;
     // Sent messages are taken without the lock; each pass then looks at the
-    // rest of the queue in as few holds of it as it can: a sender that waits
-    // for its answer takes the lock next, and every hold in between hands
-    // the lock's cache line back and forth.
+    // rest of the queue in as few holds of it as it can: the procedures of
+    // the messages and other threads' calls take the lock too, and every
+    // hold hands its cache line back and forth.
     ThreadQueue& queue = ownThreadQueue();
     for (;;) {
         if (std::optional<TakenSent> taken = takeSent(queue)) {
@@ -721,10 +731,7 @@ BOOL WINAPI ReplyMessage(LRESULT result)
     const auto& handling = currentQueue().handling;
     if (handling.empty() || handling.back()->done || !handling.back()->sender)
         return FALSE;
-    SentItem& item = *handling.back();
-    item.result = result;
-    item.done.store(true, std::memory_order_seq_cst);
-    item.sender->wake.wakeIfAsleep();
+    giveAnswer(*handling.back(), result);
     return TRUE;
 }
 

@@ -126,32 +126,7 @@ using Clock = std::chrono::steady_clock;
 // its condition, and a sender's wait its answer too. Either wait may
 // return without a call, as a condition variable may; callers look at
 // their queue again.
-class Wake {
-public:
-    using Condition = core::Wake::Condition;
-    void notify() { m_wake.notify(); }
-    void wakeIfAsleep() { m_wake.wakeIfAsleep(); }
-    // Taken before the waiter looks at what it waits for.
-    std::uint32_t token() const { return m_wake.token(); }
-    void wait(std::uint32_t token, core::Look look = core::Look::Usual, Condition condition = {})
-    {
-        m_wake.wait(token, look, condition);
-    }
-    bool look(std::uint32_t token, core::Look look = core::Look::Usual, Condition condition = {}) const
-    {
-        return m_wake.look(token, look, condition);
-    }
-    bool waitUntil(
-        std::uint32_t token, Clock::time_point deadline, core::Look look = core::Look::Usual, Condition condition = {})
-    {
-        return m_wake.waitUntil(token, deadline, look, condition);
-    }
-    // How a thread waiting for this one's owner looks (core::lookFor).
-    core::Look lookFor() const { return core::lookFor(m_wake); }
-
-private:
-    core::Wake m_wake;
-};
+using Wake = core::Wake;
 
 // A message (or a window call) sent from one thread to a window of another,
 // carried out on the window's thread while the sender waits. Laid out by
