@@ -434,4 +434,19 @@ TEST_F(Geometry, DraggingTheCaptionAndTheBorders)
     EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXMINTRACK));
 }
 
+// The frame's fixed measures by index; an index the table lacks, below
+// it or beyond it gives 0, as on the platform.
+TEST(Metrics, FixedMeasuresAndUnknownIndices)
+{
+    const struct {
+        int index;
+        int value;
+    } cases[] = {
+        { SM_CXVSCROLL, 16 }, { SM_CYCAPTION, 19 }, { SM_CYVTHUMB, 16 }, { SM_SWAPBUTTON, 0 },
+        { SM_CXMENUCHECK, 13 }, { SM_CMONITORS, 1 }, { -1, 0 }, { 18, 0 }, { 81, 0 }, { 127, 0 }, { 128, 0 }, { 100000, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
+}
+
 }

@@ -129,12 +129,12 @@ void invalidate(const ListState& s)
         RedrawWindow(s.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
-// The lines from `first` to the last one shown (all of them for -1).
-void invalidateLines(const ListState& s, int first, int last = -1)
+// The lines from `first` to the last one shown (all of them for -1), in
+// the client area given.
+void invalidateLines(const ListState& s, const RECT& client, int first, int last = -1)
 {
     if (!s.redraw)
         return;
-    const RECT client = clientOf(s.window);
     const int from = std::max(first, s.top);
     const int top = (from - s.top) * s.itemHeight;
     if (top >= client.bottom || (last >= 0 && last < from))
@@ -142,6 +142,12 @@ void invalidateLines(const ListState& s, int first, int last = -1)
     const int bottom = last < 0 ? static_cast<int>(client.bottom) : (last - s.top + 1) * s.itemHeight;
     const RECT lines { 0, top, client.right, std::min<int>(bottom, client.bottom) };
     InvalidateRect(s.window, &lines, TRUE);
+}
+
+void invalidateLines(const ListState& s, int first, int last = -1)
+{
+    if (s.redraw)
+        invalidateLines(s, clientOf(s.window), first, last);
 }
 
 void invalidateLine(const ListState& s, int index)
@@ -165,20 +171,14 @@ struct ScrollBarGeometry {
     bool operator==(const ScrollBarGeometry&) const = default;
 };
 
-// Where the scroll bar is measured from: the screen, for drawing it and
-// for the mouse, or the client area, which is enough (and cheaper) to tell
-// whether a change of the lines changed the bar.
-enum class From { Screen, Client };
-
-ScrollBarGeometry scrollBar(const ListState& s, From from = From::Screen)
+// The scroll bar of a client area whose top left corner is at `corner`:
+// on the screen, for drawing it and for the mouse, or at the origin, which
+// is enough to tell whether a change of the lines changed the bar.
+ScrollBarGeometry scrollBar(const ListState& s, const RECT& client, POINT corner)
 {
     ScrollBarGeometry bar;
     if (!(s.style & WS_VSCROLL))
         return bar;
-    const RECT client = clientOf(s.window);
-    POINT corner { 0, 0 };
-    if (from == From::Screen)
-        ClientToScreen(s.window, &corner);
     bar.present = true;
     bar.top = corner.y;
     bar.bottom = corner.y + client.bottom;
@@ -199,6 +199,13 @@ ScrollBarGeometry scrollBar(const ListState& s, From from = From::Screen)
     return bar;
 }
 
+ScrollBarGeometry scrollBar(const ListState& s)
+{
+    POINT corner { 0, 0 };
+    ClientToScreen(s.window, &corner);
+    return scrollBar(s, clientOf(s.window), corner);
+}
+
 // The scroll bar alone, whatever changed in it.
 void markScrollBar(const ListState& s)
 {
@@ -208,15 +215,31 @@ void markScrollBar(const ListState& s)
     RedrawWindow(s.window, &none, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
-// The scroll bar alone, when it no longer looks as it did (`before`, from
-// the client area): its frame is marked for painting, no client area. A
-// run that adds thousands of lines repaints the bar only while its thumb
-// still changes.
-void invalidateScrollBar(const ListState& s, const ScrollBarGeometry& before)
-{
-    if (scrollBar(s, From::Client) != before)
-        markScrollBar(s);
-}
+// A change of the lines: it marks the lines it moves, and the scroll bar
+// alone (its frame, no client area) when the bar no longer looks as it
+// did, so that a run that adds thousands of lines repaints the bar only
+// while its thumb still changes. The lines leave the client area as it
+// is, so it is read once.
+class LinesChange {
+public:
+    explicit LinesChange(const ListState& s)
+        : m_list(s)
+        , m_client(clientOf(s.window))
+        , m_bar(scrollBar(s, m_client, POINT {}))
+    {
+    }
+    void invalidate(int first, int last = -1) const { invalidateLines(m_list, m_client, first, last); }
+    void finish() const
+    {
+        if (scrollBar(m_list, m_client, POINT {}) != m_bar)
+            markScrollBar(m_list);
+    }
+
+private:
+    const ListState& m_list;
+    const RECT m_client;
+    const ScrollBarGeometry m_bar;
+};
 
 void setTop(ListState& s, int top)
 {
@@ -324,7 +347,7 @@ LRESULT injectedResult(const char* operation)
 
 LRESULT insertAt(ListState& s, int index, std::string_view text)
 {
-    const ScrollBarGeometry bar = scrollBar(s, From::Client);
+    const LinesChange change(s);
     try {
         s.items.insert(s.items.begin() + index, ListItem { std::string(text), 0 });
     } catch (const std::bad_alloc&) {
@@ -337,11 +360,8 @@ LRESULT insertAt(ListState& s, int index, std::string_view text)
         ++s.caret;
     // The lines from the new one down move (a line added at the end moves
     // none); the thumb may change its size.
-    if (index == count(s) - 1)
-        invalidateLine(s, index);
-    else
-        invalidateLines(s, index);
-    invalidateScrollBar(s, bar);
+    change.invalidate(index, index == count(s) - 1 ? index : -1);
+    change.finish();
     return index;
 }
 
@@ -369,7 +389,7 @@ LRESULT deleteString(ListState& s, WPARAM wParam)
     if (!valid(s, wParam))
         return LB_ERR;
     const int index = static_cast<int>(wParam);
-    const ScrollBarGeometry bar = scrollBar(s, From::Client);
+    const LinesChange change(s);
     s.items.erase(s.items.begin() + index);
     if (s.selected == index)
         s.selected = -1;
@@ -378,8 +398,8 @@ LRESULT deleteString(ListState& s, WPARAM wParam)
     if (s.caret > index || s.caret >= count(s))
         s.caret = std::max(0, s.caret - 1);
     setTop(s, s.top);
-    invalidateLines(s, index);
-    invalidateScrollBar(s, bar);
+    change.invalidate(index);
+    change.finish();
     return count(s);
 }
 
@@ -388,15 +408,15 @@ void resetContent(ListState& s)
     // Only the lines shown and the scroll bar change: below the last line
     // the list is blank already, and an empty list emptied again looks the
     // same. A run that starts over repaints one line, not the list.
-    const ScrollBarGeometry before = scrollBar(s, From::Client);
+    const LinesChange change(s);
     if (count(s) > 0)
-        invalidateLines(s, s.top, count(s) - 1);
+        change.invalidate(s.top, count(s) - 1);
     s.items.clear();
     s.items.shrink_to_fit();
     s.selected = -1;
     s.caret = 0;
     s.top = 0;
-    invalidateScrollBar(s, before);
+    change.finish();
 }
 
 // The next line after `start` (wrapping; from the top for -1 or a line

@@ -18,19 +18,17 @@ std::atomic<int> screenHeight { 1024 };
 // The measures that follow the screen's size.
 int screenMetric(int index)
 {
-    const int w = screenWidth;
-    const int h = screenHeight;
     switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
-    case SM_CXVIRTUALSCREEN: return w;
+    case SM_CXVIRTUALSCREEN: return screenWidth;
     case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN: return h;
-    case SM_CYFULLSCREEN: return h - 19;
-    case SM_CXMAXTRACK: return w + 12;
-    case SM_CYMAXTRACK: return h + 12;
-    case SM_CXMAXIMIZED: return w + 8;
-    case SM_CYMAXIMIZED: return h + 8;
+    case SM_CYVIRTUALSCREEN: return screenHeight;
+    case SM_CYFULLSCREEN: return screenHeight - 19;
+    case SM_CXMAXTRACK: return screenWidth + 12;
+    case SM_CYMAXTRACK: return screenHeight + 12;
+    case SM_CXMAXIMIZED: return screenWidth + 8;
+    case SM_CYMAXIMIZED: return screenHeight + 8;
     default: return -1;
     }
 }
@@ -83,6 +81,16 @@ constexpr std::pair<int, int> metrics[] = {
     { SM_CMONITORS, 1 },
 };
 
+// The fixed measures by index, so that a control that measures itself on
+// every change (a list box on every added line) does not search for them.
+// An index beyond the table fails the build.
+constexpr auto fixedMetrics = [] {
+    std::array<int, 128> table {};
+    for (const auto& [which, value] : metrics)
+        table.at(static_cast<std::size_t>(which)) = value;
+    return table;
+}();
+
 }
 
 void winapi::user::setScreenSize(int width, int height)
@@ -95,9 +103,6 @@ extern "C" int WINAPI GetSystemMetrics(int index)
 {
     if (const int value = screenMetric(index); value >= 0)
         return value;
-    for (const auto& [which, value] : metrics) {
-        if (which == index)
-            return value;
-    }
-    return 0;
+    const auto at = static_cast<std::size_t>(index);
+    return index >= 0 && at < fixedMetrics.size() ? fixedMetrics[at] : 0;
 }
