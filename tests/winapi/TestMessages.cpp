@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <future>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,13 @@ void drain()
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     }
+}
+
+void drainDispatching()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
 }
 
 TEST_F(Messages, PostedMessagesComeInOrderAndFiltersChooseAmongThem)
@@ -727,6 +735,97 @@ TEST_F(Messages, ASenderRepliedToEarlySendsOnWhileTheReceiverFinishesTheLastMess
     for (WPARAM i = 0; i < rounds; ++i)
         expected[i] = i;
     EXPECT_EQ(heard, expected);
+}
+
+TEST_F(Messages, AMessageLeftByATimedOutSendGoesBeforeTheSendersNextOne)
+{
+    // The sender knows the window from an answered message, so its last
+    // message goes the quick way; the one it gave up on waits in the
+    // queue's list meanwhile, and was sent first.
+    HWND window = makeWindow(WS_POPUP);
+    std::promise<void> busy;
+    std::promise<void> timedOut;
+    std::shared_future<void> release = timedOut.get_future().share();
+    std::vector<UINT> heard;
+    const auto record = [&](HWND, UINT m, WPARAM, LPARAM) {
+        heard.push_back(m);
+        return LRESULT { 1 };
+    };
+    answer(WM_USER + 20, record);
+    answer(WM_USER + 21, record);
+    answer(WM_USER + 22, record);
+    std::atomic<bool> sendingLast { false };
+    answer(WM_USER + 23, [&](HWND, UINT, WPARAM, LPARAM) {
+        busy.set_value();
+        release.wait();
+        // A moment for the sender's next message to be queued too.
+        while (!sendingLast)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return LRESULT { 0 };
+    });
+    std::atomic<LRESULT> last { 0 };
+    std::thread sender([&] {
+        SendMessageA(window, WM_USER + 20, 0, 0);
+        busy.get_future().wait();
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(window, WM_USER + 21, 0, 0, SMTO_NORMAL, 20, &result))
+            timedOut.set_value();
+        sendingLast = true;
+        last = SendMessageA(window, WM_USER + 22, 0, 0);
+        PostMessageA(window, WM_NULL, 0, 0);
+    });
+    // Busy once the first message is answered.
+    bool posted = false;
+    while (last == 0) {
+        drainDispatching();
+        if (!posted && heard.size() == 1) {
+            posted = true;
+            PostMessageA(window, WM_USER + 23, 0, 0);
+            continue;
+        }
+        WaitMessage();
+    }
+    sender.join();
+    EXPECT_EQ(last, 1);
+    EXPECT_EQ(heard, (std::vector<UINT> { WM_USER + 20, WM_USER + 21, WM_USER + 22 }));
+}
+
+TEST_F(Messages, ASenderIsAnsweredWhenTheProcedureOfItsMessageThrows)
+{
+    // A new sender's first message and, once it knows the window, a later
+    // one: each is answered with 0 however it came, and nothing of it is
+    // left as the message being answered.
+    HWND window = makeWindow(WS_POPUP);
+    answer(WM_USER + 24, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { throw std::runtime_error("refused"); });
+    answer(WM_USER + 25, [](HWND, UINT, WPARAM w, LPARAM) { return static_cast<LRESULT>(w + 1); });
+    for (const bool known : { false, true }) {
+        std::atomic<bool> done { false };
+        std::atomic<LRESULT> got { -1 };
+        std::atomic<LRESULT> after { 0 };
+        std::thread sender([&] {
+            if (known)
+                SendMessageA(window, WM_USER + 25, 0, 0);
+            got = SendMessageA(window, WM_USER + 24, 0, 0);
+            after = SendMessageA(window, WM_USER + 25, 41, 0);
+            done = true;
+            PostMessageA(window, WM_NULL, 0, 0);
+        });
+        int thrown = 0;
+        while (!done) {
+            try {
+                WaitMessage();
+            } catch (const std::runtime_error&) {
+                ++thrown;
+                EXPECT_FALSE(InSendMessage());
+            }
+        }
+        sender.join();
+        drain();
+        EXPECT_EQ(thrown, 1) << known;
+        EXPECT_EQ(got, 0) << known;
+        EXPECT_EQ(after, 42) << known;
+    }
 }
 
 TEST_F(Messages, TheQueueHoldsABoundedNumberOfMessages)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace winapi::user {
@@ -31,52 +32,166 @@ WNDPROC procedureOf(HWND window) REQUIRES(system().lock)
     return w ? w->procedure : nullptr;
 }
 
+// Whether a message sent from another thread waits in the queue's list or
+// its mailbox.
+bool sentPending(const ThreadQueue& queue)
+{
+    return !queue.incoming.empty()
+        || (!queue.mailboxTaken && queue.mailbox.state.load(std::memory_order_acquire) == Mailbox::Queued);
+}
+
 // What every wait of a thread looks at besides its wake-up calls: a message
 // sent to it, which its sender announces with wakeIfAsleep.
 Wake::Condition sentWaiting(const ThreadQueue& queue)
 {
-    return { [](const void* context) { return !static_cast<const ThreadQueue*>(context)->incoming.empty(); }, &queue };
+    return { [](const void* context) { return sentPending(*static_cast<const ThreadQueue*>(context)); }, &queue };
+}
+
+// Gives the sender (if any waits) its answer; one that looks sees it in
+// the item or the mailbox.
+void giveAnswer(SentItem& item, LRESULT result)
+{
+    item.result = result;
+    if (Mailbox* box = item.box) {
+        // Replied: the mailbox stays taken, and with it its sender.
+        item.done.store(true, std::memory_order_relaxed);
+        box->state.store(Mailbox::Replied, std::memory_order_seq_cst);
+    } else {
+        item.done.store(true, std::memory_order_seq_cst);
+    }
+    if (item.sender)
+        item.sender->wake.wakeIfAsleep();
+}
+
+// Gives the sender of the thread's mailbox's message its answer, or lets
+// the message go after a reply: the mailbox is then the sender's to read
+// and free. `sender` is kept by the caller, as the mailbox's may change as
+// soon as it is free.
+void answerBoxed(ThreadQueue& me, LRESULT result, ThreadQueue& sender)
+{
+    Mailbox& box = me.mailbox;
+    me.mailboxTaken = false;
+    if (!box.item.done.load(std::memory_order_relaxed)) {
+        box.item.result = result;
+        box.state.store(Mailbox::Answered, std::memory_order_seq_cst);
+        sender.wake.wakeIfAsleep();
+        return;
+    }
+    // Replied: freed here if its sender has read the answer meanwhile.
+    std::uint32_t state = Mailbox::Replied;
+    if (!box.state.compare_exchange_strong(state, Mailbox::Answered, std::memory_order_acq_rel))
+        box.state.store(Mailbox::Free, std::memory_order_release);
 }
 
 // A message sent to this thread, taken from its queue and marked as being
 // answered, with the procedure it goes to. Without the lock, unless a
 // procedure changed or a window went since it was queued: a message then
 // crosses from its sender without the lock changing hands. Letting it go
-// marks the item released, so that its sender may use it again.
-struct TakenSent {
-    TakenSent(std::shared_ptr<SentItem> taken, WNDPROC to)
-        : item(std::move(taken))
-        , procedure(to)
+// marks a queued item released, so that its sender may use it again; one
+// let go unanswered (its procedure ended by an exception) is answered
+// with 0, so that its sender does not wait for good.
+class TakenSent {
+public:
+    TakenSent(ThreadQueue& me, std::shared_ptr<SentItem> taken)
+        : m_owner(&me)
+        , m_queued(std::move(taken))
+        , m_item(m_queued.get())
+        , m_procedure(procedureFor(*m_item))
+    {
+        me.handling.push_back(m_item);
+    }
+    // The mailbox's message.
+    explicit TakenSent(ThreadQueue& me)
+        : m_owner(&me)
+        , m_item(&me.mailbox.item)
+        , m_procedure(procedureFor(*m_item))
+        , m_sender(m_item->sender)
+    {
+        me.mailboxTaken = true;
+        me.handling.push_back(m_item);
+    }
+    TakenSent(TakenSent&& other) noexcept
+        : m_owner(other.m_owner)
+        , m_queued(std::move(other.m_queued))
+        , m_item(std::exchange(other.m_item, nullptr))
+        , m_procedure(other.m_procedure)
+        , m_sender(std::move(other.m_sender))
     {
     }
-    TakenSent(TakenSent&&) = default;
-    TakenSent& operator=(TakenSent&&) = default;
+    TakenSent& operator=(TakenSent&&) = delete;
     ~TakenSent()
     {
-        if (item)
-            item->released.store(true, std::memory_order_release);
+        if (m_item)
+            finish(0);
+        if (m_queued)
+            m_queued->released.store(true, std::memory_order_release);
     }
 
-    std::shared_ptr<SentItem> item;
-    WNDPROC procedure { nullptr };
+    LRESULT carryOut() const
+    {
+        SentItem& item = *m_item;
+        return item.task ? item.task()
+            : m_procedure ? CallWindowProcA(m_procedure, item.window, item.message, item.wParam, item.lParam)
+                          : 0;
+    }
+    // Answers it, unless it was replied to already. True when the sender,
+    // whose next message this thread may wait for, last waited on this
+    // thread's processor.
+    bool finish(LRESULT result)
+    {
+        SentItem& item = *std::exchange(m_item, nullptr);
+        auto& handling = m_owner->handling;
+        handling.erase(std::find(handling.begin(), handling.end(), &item));
+        if (item.box) {
+            answerBoxed(*m_owner, result, *m_sender);
+            return core::lookFor(m_sender->wake) == core::Look::None;
+        }
+        // Answered already through ReplyMessage.
+        if (item.done.load(std::memory_order_relaxed))
+            return false;
+        // Through a plain pointer: the item is kept, and with it the
+        // sender's queue. Copying the pointer would pull its shared count
+        // over from the sender's processor on every answer.
+        const ThreadQueue* sender = item.sender.get();
+        // The answer first: the sender's queue is on the sender's
+        // processor, and reading it before would make the answer wait
+        // for it.
+        giveAnswer(item, result);
+        return sender && core::lookFor(sender->wake) == core::Look::None;
+    }
+
+private:
+    static WNDPROC procedureFor(const SentItem& item) EXCLUDES(system().lock)
+    {
+        if (item.task)
+            return nullptr;
+        if (item.procedureChanges == system().procedureChanges.count.load(std::memory_order_acquire))
+            return item.procedure;
+        core::LockGuard guard(system().lock);
+        return procedureOf(item.window);
+    }
+
+    ThreadQueue* m_owner;
+    std::shared_ptr<SentItem> m_queued;
+    SentItem* m_item; // null once finished
+    WNDPROC m_procedure;
+    // The mailbox's sender, kept until its answer has woken it.
+    std::shared_ptr<ThreadQueue> m_sender;
 };
 
 std::optional<TakenSent> takeSent(ThreadQueue& me) EXCLUDES(system().lock)
 {
-    std::shared_ptr<SentItem> item = me.incoming.pop();
-    if (!item)
+    // The mailbox is looked at first, and taken last: a message in the
+    // list that its sender sent before is seen once the mailbox's is.
+    const bool boxed
+        = !me.mailboxTaken && me.mailbox.state.load(std::memory_order_seq_cst) == Mailbox::Queued;
+    if (std::shared_ptr<SentItem> item = me.incoming.pop())
+        return std::optional<TakenSent>(std::in_place, me, std::move(item));
+    // A sender takes its message back only from a thread that ended, and
+    // so cannot take it from under this one.
+    if (!boxed)
         return std::nullopt;
-    me.handling.push_back(item.get());
-    WNDPROC procedure = nullptr;
-    if (!item->task) {
-        if (item->procedureChanges == system().procedureChanges.count.load(std::memory_order_acquire)) {
-            procedure = item->procedure;
-        } else {
-            core::LockGuard guard(system().lock);
-            procedure = procedureOf(item->window);
-        }
-    }
-    return TakenSent { std::move(item), procedure };
+    return std::optional<TakenSent>(std::in_place, me);
 }
 
 // Queues an item to a thread. A message notes its window's procedure now,
@@ -90,44 +205,18 @@ void enqueueSent(ThreadQueue& target, std::shared_ptr<SentItem> item) REQUIRES(s
     target.incoming.push(std::move(item));
 }
 
-// Gives the sender (if any waits) its answer; one that looks sees it in
-// the item.
-void giveAnswer(SentItem& item, LRESULT result)
-{
-    item.result = result;
-    item.done.store(true, std::memory_order_seq_cst);
-    if (item.sender)
-        item.sender->wake.wakeIfAsleep();
-}
-
 // Carries out a message taken with takeSent and gives the sender its answer.
 // True when the sender, whose next message this thread may wait for, last
 // waited on this thread's processor.
-bool answerSent(ThreadQueue& me, const TakenSent& taken)
+bool answerSent(TakenSent& taken)
 {
-    SentItem& item = *taken.item;
-    const LRESULT result = item.task ? item.task()
-        : taken.procedure             ? CallWindowProcA(taken.procedure, item.window, item.message, item.wParam, item.lParam)
-                                      : 0;
-    auto& handling = me.handling;
-    handling.erase(std::find(handling.begin(), handling.end(), &item));
-    // Answered already through ReplyMessage.
-    if (item.done.load(std::memory_order_relaxed))
-        return false;
-    // Through a plain pointer: `taken` keeps the item, and with it the
-    // sender's queue, alive. Copying the pointer would pull its shared
-    // count over from the sender's processor on every answer.
-    const ThreadQueue* sender = item.sender.get();
-    // The answer first: the sender's queue is on the sender's processor,
-    // and reading it before would make the answer wait for it.
-    giveAnswer(item, result);
-    return sender && core::lookFor(sender->wake) == core::Look::None;
+    return taken.finish(taken.carryOut());
 }
 
 // A sent message queued to its target, whose sender is about to wait.
 struct Queued {
     std::shared_ptr<ThreadQueue> target;
-    std::shared_ptr<ThreadQueue> me;
+    ThreadQueue* me; // the sender's own, kept by its thread
     std::uint32_t token; // the sender's wake-up calls when it was queued
     bool look;           // something may have come before that
 };
@@ -143,59 +232,77 @@ std::optional<Queued> queueSent(const std::shared_ptr<ThreadQueue>& target, cons
     // Before the item is queued: the target may answer it at once, without
     // the lock, and its wake-up call must count after the token.
     const std::uint32_t token = me->wake.token();
-    const bool look = !me->incoming.empty();
+    const bool look = sentPending(*me);
     enqueueSent(*target, item);
     ++target->arrivals;
-    return Queued { target, std::move(me), token, look };
+    return Queued { target, me.get(), token, look };
 }
 
-// Wakes the target of a queued item and waits for its answer, serving this
-// thread's own sent messages meanwhile. False on timeout (the item is then
-// abandoned: it still runs, but nobody waits for it). Every event it waits
-// for (the answer, a message sent to it, the target's end) calls its
-// wake-up, and all of them are looked at without the lock.
-bool awaitAnswer(Queued queued, const std::shared_ptr<SentItem>& item, DWORD timeout)
+// Whether the answer a sender waits for came: in its item, or in the
+// mailbox it wrote to.
+struct ItemAnswered {
+    const SentItem* item;
+    bool operator()() const { return item->done.load(std::memory_order_acquire); }
+};
+struct BoxAnswered {
+    const Mailbox* box;
+    bool operator()() const
+    {
+        const std::uint32_t state = box->state.load(std::memory_order_acquire);
+        return state == Mailbox::Answered || state == Mailbox::Replied;
+    }
+};
+
+// Wakes the target of a queued message and waits for its answer, serving
+// this thread's own sent messages meanwhile. False on timeout (an item is
+// then abandoned: it still runs, but nobody waits for it). Every event it
+// waits for (the answer, a message sent to it, the end of a target whose
+// item it waits for) calls its wake-up, and all of them are looked at
+// without the lock. A mailbox's message is answered even by its
+// receiver's end, so its sender waits for that answer.
+template<typename Answered>
+bool awaitAnswer(Queued queued, Answered answered, DWORD timeout)
 {
+    constexpr bool boxed = std::is_same_v<Answered, BoxAnswered>;
     // Called without the lock, as answerSent calls us; a target that looks
     // sees the message itself.
     queued.target->wake.wakeIfAsleep();
     ThreadQueue& me = *queued.me;
     // The answer, or a message sent to this thread meanwhile. While the
-    // thread looks, it reads the item, which it reads for the answer anyway,
-    // and its own queue, which the target does not write for the answer.
+    // thread looks, it reads where the answer comes, which it reads for
+    // the answer anyway, and its own queue, which the target does not
+    // write for the answer.
     struct Awaited {
-        const SentItem* item;
+        Answered answered;
         const ThreadQueue* me;
-    } awaited { item.get(), &me };
-    const Wake::Condition answered { [](const void* context) {
-                                        const auto& a = *static_cast<const Awaited*>(context);
-                                        return a.item->done.load(std::memory_order_acquire) || !a.me->incoming.empty();
-                                    },
+    } awaited { answered, &me };
+    const Wake::Condition condition { [](const void* context) {
+                                         const auto& a = *static_cast<const Awaited*>(context);
+                                         return a.answered() || sentPending(*a.me);
+                                     },
         &awaited };
     core::Look look = core::lookFor(queued.target->wake);
     // A send without a timeout reads no clock.
     const auto deadline = timeout == INFINITE ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
     for (;;) {
         if (!queued.look) {
-            if (timeout == INFINITE) {
-                me.wake.wait(queued.token, look, answered);
-            } else if (!me.wake.waitUntil(queued.token, deadline, look, answered)
-                && !item->done.load(std::memory_order_acquire)) {
+            if (timeout == INFINITE)
+                me.wake.wait(queued.token, look, condition);
+            else if (!me.wake.waitUntil(queued.token, deadline, look, condition) && !answered())
                 return false;
-            }
             look = core::Look::Usual;
         }
-        if (item->done.load(std::memory_order_acquire))
+        if (answered())
             return true;
         // Every event waited for calls the wake-up after it happens, so
         // none is missed between this token and the next wait.
         queued.token = me.wake.token();
-        if (item->done.load(std::memory_order_acquire) || !queued.target->alive.load(std::memory_order_acquire))
+        if (answered() || (!boxed && !queued.target->alive.load(std::memory_order_acquire)))
             return true;
         std::optional<TakenSent> incoming = takeSent(me);
         queued.look = incoming.has_value();
         if (incoming)
-            answerSent(me, *incoming);
+            answerSent(*incoming);
     }
 }
 
@@ -252,6 +359,42 @@ std::shared_ptr<SentItem> reusedItem(
     return spare;
 }
 
+// The message written into the target's mailbox, when it is free, and its
+// answer; nothing when another message holds it.
+std::optional<LRESULT> sendThroughMailbox(Queued& queued, const std::shared_ptr<ThreadQueue>& me,
+    const SendTarget& to, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Mailbox& box = queued.target->mailbox;
+    std::uint32_t free = Mailbox::Free;
+    if (!box.state.compare_exchange_strong(free, Mailbox::Filling, std::memory_order_acquire))
+        return std::nullopt;
+    SentItem& item = box.item;
+    item.window = to.window;
+    item.message = message;
+    item.wParam = wParam;
+    item.lParam = lParam;
+    item.procedure = to.procedure;
+    item.procedureChanges = to.procedureChanges;
+    item.result = 0;
+    item.done.store(false, std::memory_order_relaxed);
+    if (item.sender != me)
+        item.sender = me;
+    // As with a queued item: either the target's end sees the message and
+    // answers it, or the sender sees the end and takes it back.
+    box.state.store(Mailbox::Queued, std::memory_order_seq_cst);
+    std::uint32_t queuedState = Mailbox::Queued;
+    if (!queued.target->alive.load()
+        && box.state.compare_exchange_strong(queuedState, Mailbox::Free, std::memory_order_relaxed))
+        return LRESULT { 0 };
+    awaitAnswer(std::move(queued), BoxAnswered { &box }, INFINITE);
+    const LRESULT result = item.result;
+    // Freed here unless the receiver, which replied, still carries it out.
+    std::uint32_t replied = Mailbox::Replied;
+    if (!box.state.compare_exchange_strong(replied, Mailbox::Collected, std::memory_order_acq_rel))
+        box.state.store(Mailbox::Free, std::memory_order_release);
+    return result;
+}
+
 // SendMessageA to a window noted in the thread's send targets, without the
 // lock; nothing when the window is not noted there or something changed.
 std::optional<LRESULT> sendToNotedTarget(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -263,10 +406,13 @@ std::optional<LRESULT> sendToNotedTarget(HWND window, UINT message, WPARAM wPara
     const SendTarget* found = sendTargetOf(*me, window);
     if (!found || found->procedureChanges != system().procedureChanges.count.load(std::memory_order_acquire))
         return std::nullopt;
+    // The token comes before the message goes: the target may answer at once.
+    Queued queued { found->queue, me.get(), me->wake.token(), sentPending(*me) };
+    if (std::optional<LRESULT> answer = sendThroughMailbox(queued, me, *found, message, wParam, lParam))
+        return answer;
     std::shared_ptr<SentItem> item = reusedItem(me, window, message, wParam, lParam);
     item->procedure = found->procedure;
     item->procedureChanges = found->procedureChanges;
-    Queued queued { found->queue, me, me->wake.token(), !me->incoming.empty() };
     queued.target->incoming.push(item);
     // The thread's end takes what was queued before it; what comes after
     // is never answered. The push and this look are both sequentially
@@ -275,7 +421,7 @@ std::optional<LRESULT> sendToNotedTarget(HWND window, UINT message, WPARAM wPara
     // sender takes the target's cache line once.)
     if (!queued.target->alive.load())
         return LRESULT { 0 };
-    awaitAnswer(std::move(queued), item, INFINITE);
+    awaitAnswer(std::move(queued), ItemAnswered { item.get() }, INFINITE);
     return item->result;
 }
 
@@ -286,7 +432,7 @@ bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_pt
         core::LockGuard guard(system().lock);
         queued = queueSent(target, item);
     }
-    return !queued || awaitAnswer(std::move(*queued), item, timeout);
+    return !queued || awaitAnswer(std::move(*queued), ItemAnswered { item.get() }, timeout);
 }
 
 std::shared_ptr<ThreadQueue> foreignQueue(const Window* w) REQUIRES(system().lock)
@@ -362,13 +508,13 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
     ThreadQueue& queue = ownThreadQueue();
     for (;;) {
         if (std::optional<TakenSent> taken = takeSent(queue)) {
-            senderBehind = answerSent(queue, *taken);
+            senderBehind = answerSent(*taken);
             served = true;
             continue;
         }
         core::UniqueLock lock(system().lock);
         // One sent since the look above still goes first.
-        if (!queue.incoming.empty())
+        if (sentPending(queue))
             continue;
         queue.seenArrivals = queue.arrivals;
         for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
@@ -409,7 +555,7 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
                     // The token comes first: a message that arrives
                     // while the idle handler runs ends the look at once.
                     const std::uint32_t token = queue.wake.token();
-                    if (!queue.incoming.empty())
+                    if (sentPending(queue))
                         continue;
                     lock.unlock();
                     runIdleHandler();
@@ -437,7 +583,7 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         const core::Look look = std::exchange(senderBehind, false) ? core::Look::None : core::Look::Usual;
         // Taken before the look: a sent message may arrive without the lock.
         const std::uint32_t token = queue.wake.token();
-        if (queue.arrivals != queue.seenArrivals || !queue.incoming.empty())
+        if (queue.arrivals != queue.seenArrivals || sentPending(queue))
             continue;
         std::optional<Clock::time_point> next;
         for (const Timer& t : queue.timers)
@@ -483,10 +629,36 @@ bool serveSentMessages()
     ThreadQueue& me = ownThreadQueue();
     bool served = false;
     while (std::optional<TakenSent> taken = takeSent(me)) {
-        answerSent(me, *taken);
+        answerSent(*taken);
         served = true;
     }
     return served;
+}
+
+void endSentMessages(ThreadQueue& queue)
+{
+    // Sequentially consistent, as are the takes below: a sender that
+    // queues without the lock and then looks at `alive` either sees the
+    // end (and takes a mailbox's message back), or its message is taken
+    // here.
+    queue.alive = false;
+    while (const std::shared_ptr<SentItem> item = queue.incoming.pop()) {
+        item->done = true;
+        if (item->sender)
+            item->sender->wake.notify();
+        item->released.store(true, std::memory_order_release);
+    }
+    // The mailbox's message, if any, already holds 0 as its answer. Held
+    // as its sender holds it while filling it in, so that the sender can
+    // neither take it back nor free it before it is answered.
+    Mailbox& box = queue.mailbox;
+    std::uint32_t state = Mailbox::Queued;
+    if (box.state.compare_exchange_strong(state, Mailbox::Filling, std::memory_order_seq_cst)) {
+        // Kept: once answered, the mailbox may be freed and filled in anew.
+        const std::shared_ptr<ThreadQueue> sender = box.item.sender;
+        box.state.store(Mailbox::Answered, std::memory_order_seq_cst);
+        sender->wake.notify();
+    }
 }
 
 bool filterAccepts(HWND window, UINT message, HWND filter, UINT filterMin, UINT filterMax)
@@ -570,6 +742,10 @@ BOOL WINAPI WaitMessage(void)
         {
             core::LockGuard guard(system().lock);
             ThreadQueue& queue = currentQueue();
+            // One that came since the look above is served before the
+            // wait returns for its arrival.
+            if (!served && sentPending(queue))
+                continue;
             if (served || queue.arrivals != queue.seenArrivals) {
                 queue.seenArrivals = queue.arrivals;
                 return TRUE;
@@ -580,7 +756,7 @@ BOOL WINAPI WaitMessage(void)
         const std::uint32_t token = queue.wake.token();
         {
             core::LockGuard guard(system().lock);
-            if (queue.arrivals != queue.seenArrivals || !queue.incoming.empty())
+            if (queue.arrivals != queue.seenArrivals || sentPending(queue))
                 continue;
         }
         queue.wake.wait(token, core::Look::Usual, sentWaiting(queue));
@@ -655,7 +831,7 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (!item)
         return procedure ? CallWindowProcA(procedure, window, message, wParam, lParam) : 0;
     if (queued)
-        awaitAnswer(std::move(*queued), item, INFINITE);
+        awaitAnswer(std::move(*queued), ItemAnswered { item.get() }, INFINITE);
     return item->result;
 }
 
@@ -781,7 +957,7 @@ DWORD WINAPI GetQueueStatus(UINT flags)
     UINT bits = 0;
     if (!queue.posted.empty() || queue.quit)
         bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-    if (!queue.incoming.empty())
+    if (sentPending(queue))
         bits |= QS_SENDMESSAGE;
     for (const InputEvent& event : queue.rawInput) {
         const UINT m = event.message.message;

@@ -150,17 +150,7 @@ void destroyThreadWindows()
     const auto sendTargets = std::exchange(holder.queue->sendTargets, {});
     holder.queue->spareItem.reset();
     core::LockGuard guard(system().lock);
-    ThreadQueue& queue = *holder.queue;
-    // Sequentially consistent, as is the take below: a sender that queues
-    // without the lock and then looks at `alive` either sees the end, or
-    // its message is taken here.
-    queue.alive = false;
-    while (const std::shared_ptr<SentItem> item = queue.incoming.pop()) {
-        item->done = true;
-        if (item->sender)
-            item->sender->wake.notify();
-        item->released.store(true, std::memory_order_release);
-    }
+    endSentMessages(*holder.queue);
     auto& queues = system().queues;
     queues.erase(std::remove(queues.begin(), queues.end(), holder.queue), queues.end());
     holder.queue.reset();

@@ -128,12 +128,15 @@ using Clock = std::chrono::steady_clock;
 // their queue again.
 using Wake = core::Wake;
 
+struct Mailbox;
+
 // A message (or a window call) sent from one thread to a window of another,
 // carried out on the window's thread while the sender waits. Laid out by
-// who touches what: the message, which the receiver reads; the answer,
-// which the sender waits for; the item's keeping while queued.
+// who touches what: first what crosses with every message (the message,
+// which the receiver reads, and the answer, which the sender waits for),
+// on one cache line in a mailbox; then the rest, which a stream of
+// messages from one sender through a mailbox leaves as it is.
 struct SentItem {
-    SentItem* next { nullptr }; // while queued (SentQueue)
     HWND window { nullptr };
     WPARAM wParam { 0 };
     LPARAM lParam { 0 };
@@ -142,19 +145,52 @@ struct SentItem {
     // count stays, the receiver calls it without looking the window up.
     WNDPROC procedure { nullptr };
     std::uint64_t procedureChanges { 0 };
-    UINT message { 0 };
-
     LRESULT result { 0 };
-    // Set once `result` holds the answer; the sender reads it without the
-    // lock, so that the answer costs it no lock hand-over.
+    UINT message { 0 };
+    // Set once `result` holds the answer; the sender of a queued item reads
+    // it without the lock, so that the answer costs it no lock hand-over.
+    // In a mailbox only the receiver reads it: whether it replied already.
     std::atomic<bool> done { false };
-    std::shared_ptr<ThreadQueue> sender; // null when nobody waits; never changed once queued
+
+    SentItem* next { nullptr };          // while queued (SentQueue)
+    std::shared_ptr<ThreadQueue> sender; // null when nobody waits; never changed while it is carried out
     std::function<LRESULT()> task;       // instead of the message, when set
     // Set once the thread that took it from its queue has let it go: no
     // thread but its sender touches it any more.
     std::atomic<bool> released { false };
-
     std::shared_ptr<SentItem> self; // while queued
+    Mailbox* box { nullptr };       // the mailbox that holds it, if one does
+};
+
+// The one message that a thread's queue holds in place, for a sender that
+// noted one of the thread's windows as its send target (SendTarget) and
+// waits for the answer: the sender writes the message here and reads the
+// answer here, so that a stream of reports from a worker moves this one
+// cache line per message (the ping-pong of a bare wake-up moves one too),
+// not an item's lines and the list's. The state says who may touch it; it
+// is free again once the sender has read its answer and the receiver has
+// let the message go. A message in the queue's list that its sender sent
+// before goes first.
+struct alignas(64) Mailbox {
+    enum State : std::uint32_t {
+        Free,      // any sender may claim it
+        Filling,   // its sender writes the message
+        // For the receiver to take (ThreadQueue::mailboxTaken says it did),
+        // or for the sender to take back from a thread that ended.
+        Queued,
+        Replied,   // answered through ReplyMessage while the receiver still carries it out
+        Answered,  // answered and let go: the sender reads the answer, then frees it
+        Collected, // replied and read: the receiver frees it when it lets it go
+    };
+
+    Mailbox() { item.box = this; }
+    Mailbox(const Mailbox&) = delete;
+    Mailbox& operator=(const Mailbox&) = delete;
+
+    std::atomic<std::uint32_t> state { Free };
+    // Its `sender` stays until another sender fills it in, and keeps that
+    // thread's queue (at most one of an ended thread) until then.
+    SentItem item;
 };
 
 // Raw input not yet read: keyboard events go to the focus at the time
@@ -243,6 +279,10 @@ public:
     std::shared_ptr<SentItem> pop()
     {
         if (!m_first) {
+            // Only read while nothing arrived: a sender that finds the
+            // line shared reads it without taking it from the owner.
+            if (!m_arrived.load(std::memory_order_seq_cst))
+                return nullptr;
             // The arrivals come newest first: turned round, they are the
             // queue, oldest first.
             for (SentItem* item = m_arrived.exchange(nullptr, std::memory_order_seq_cst); item;) {
@@ -297,6 +337,8 @@ struct alignas(64) ThreadQueue {
     // Bumped when anything arrives; WaitMessage waits for a change since
     // the last look at the queue.
     std::uint64_t arrivals { 0 };
+    // On lines of its own, the sender's and the receiver's.
+    Mailbox mailbox;
 
     // The rest is the thread's own, or changed by others only now and then.
     std::uint64_t seenArrivals { 0 };
@@ -328,6 +370,9 @@ struct alignas(64) ThreadQueue {
     // The item of the thread's last message to a send target, used again
     // once released; dropped when the thread ends, as it holds this queue.
     std::shared_ptr<SentItem> spareItem;
+    // The thread carries out its mailbox's message: kept here, not in the
+    // mailbox, whose line the sender would otherwise fetch once more.
+    bool mailboxTaken { false };
 };
 
 struct WindowEntry {
@@ -450,6 +495,9 @@ LRESULT deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) EXCLUDE
 std::optional<LRESULT> forwardToOwner(HWND window, const std::function<LRESULT()>& call) EXCLUDES(system().lock);
 // Serves the messages sent to the calling thread; false when there were none.
 bool serveSentMessages() EXCLUDES(system().lock);
+// The thread's end for the messages sent to it: every one queued is
+// answered with 0, and any sent later is not queued.
+void endSentMessages(ThreadQueue& queue) REQUIRES(system().lock);
 // The next message for a modal loop of the layer (a dialog box, a message
 // box): as GetMessageA, with WM_ENTERIDLE sent to `idleOwner` (when not
 // null) whenever the queue runs dry.
