@@ -146,6 +146,37 @@ TEST_F(Messages, PaintsComeWhenNothingElseWaits)
     EXPECT_EQ(log().of(WM_ERASEBKGND).size(), 1U);
 }
 
+TEST_F(Messages, APaintMarkedBeforeAWindowLeftViewComesWhenItIsBack)
+{
+    // Out of view without losing its marks: meanwhile the queue finds no
+    // paint, and must look again once the window is back.
+    const struct {
+        const char* how;
+        void (*hide)(HWND);
+        void (*show)(HWND);
+    } cases[] = {
+        { "WM_SETREDRAW", [](HWND w) { SendMessageA(w, WM_SETREDRAW, FALSE, 0); },
+            [](HWND w) { SendMessageA(w, WM_SETREDRAW, TRUE, 0); } },
+        { "GWL_STYLE",
+            [](HWND w) { SetWindowLongA(w, GWL_STYLE, GetWindowLongA(w, GWL_STYLE) & ~static_cast<LONG>(WS_VISIBLE)); },
+            [](HWND w) { SetWindowLongA(w, GWL_STYLE, GetWindowLongA(w, GWL_STYLE) | static_cast<LONG>(WS_VISIBLE)); } },
+    };
+    for (const auto& c : cases) {
+        HWND window = makeWindow();
+        host::pumpMessages();
+        InvalidateRect(window, nullptr, TRUE);
+        c.hide(window);
+        MSG message;
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) << c.how;
+        c.show(window);
+        ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << c.how;
+        EXPECT_EQ(message.message, static_cast<UINT>(WM_PAINT)) << c.how;
+        EXPECT_EQ(message.hwnd, window) << c.how;
+        DestroyWindow(window);
+        host::pumpMessages();
+    }
+}
+
 VOID CALLBACK countTick(HWND, UINT, UINT_PTR, DWORD)
 {
     log().add({ nullptr, WM_TIMER, 0xBEEF, 0, GetCurrentThreadId() });

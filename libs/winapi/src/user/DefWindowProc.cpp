@@ -469,9 +469,10 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
     case WM_SETREDRAW: {
         core::LockGuard guard(system().lock);
         if (Window* w = findWindow(window)) {
-            if (wParam)
+            if (wParam) {
                 w->style |= WS_VISIBLE;
-            else
+                paintsMayBeDue();
+            } else
                 w->style &= ~static_cast<DWORD>(WS_VISIBLE);
         }
         return 0;

@@ -176,8 +176,10 @@ void placeWindow(Window* w, const Move& m) REQUIRES(system().lock)
     fitSurface(w);
     if (!(m.position.flags & SWP_NOZORDER) && m.position.hwndInsertAfter != m.handle && w->parent)
         linkChild(w->parent, w, m.position.hwndInsertAfter);
-    if (m.showing)
+    if (m.showing) {
         w->style |= WS_VISIBLE;
+        paintsMayBeDue();
+    }
     if (m.hiding) {
         w->style &= ~static_cast<DWORD>(WS_VISIBLE);
         w->update = {};

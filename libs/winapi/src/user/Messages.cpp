@@ -544,28 +544,30 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
             lock.lock();
         }
         if (paintWanted) {
-            if (Window* w = windowToPaint(queue, filter)) {
-                if (wait && served && paintMayWait(paintHeldSince)) {
-                    // While the paint waits, a due timer goes first and
-                    // the thread counts as idle: a long burst starves
-                    // neither. Then it looks a short while for the next
-                    // message of the burst; the paint comes when none does.
-                    if (dueTimer(queue, message, filter, filterMin, filterMax, remove))
-                        return TRUE;
-                    // The token comes first: a message that arrives
-                    // while the idle handler runs ends the look at once.
-                    const std::uint32_t token = queue.wake.token();
-                    if (sentPending(queue))
-                        continue;
-                    lock.unlock();
-                    runIdleHandler();
-                    if (std::exchange(senderBehind, false))
-                        queue.wake.waitUntil(token, paintHeldSince + paintHoldLimit, core::Look::None, sentWaiting(queue));
-                    else
-                        queue.wake.look(token, core::Look::Usual, sentWaiting(queue));
-                    served = false;
+            // A paint that may be due is held without looking for its
+            // window: in a burst it is held after every message.
+            if (wait && served && queue.paintMayBeDue && paintMayWait(paintHeldSince)) {
+                // While the paint waits, a due timer goes first and the
+                // thread counts as idle: a long burst starves neither.
+                // Then it looks a short while for the next message of the
+                // burst; the paint comes when none does.
+                if (dueTimer(queue, message, filter, filterMin, filterMax, remove))
+                    return TRUE;
+                // The token comes first: a message that arrives while the
+                // idle handler runs ends the look at once.
+                const std::uint32_t token = queue.wake.token();
+                if (sentPending(queue))
                     continue;
-                }
+                lock.unlock();
+                runIdleHandler();
+                if (std::exchange(senderBehind, false))
+                    queue.wake.waitUntil(token, paintHeldSince + paintHoldLimit, core::Look::None, sentWaiting(queue));
+                else
+                    queue.wake.look(token, core::Look::Usual, sentWaiting(queue));
+                served = false;
+                continue;
+            }
+            if (Window* w = windowToPaint(queue, filter)) {
                 message = MSG { w->handle, WM_PAINT, 0, 0, GetTickCount(), system().cursor };
                 return TRUE;
             }
@@ -953,7 +955,7 @@ DWORD WINAPI GetMessagePos(void)
 DWORD WINAPI GetQueueStatus(UINT flags)
 {
     core::LockGuard guard(system().lock);
-    const ThreadQueue& queue = currentQueue();
+    ThreadQueue& queue = currentQueue();
     UINT bits = 0;
     if (!queue.posted.empty() || queue.quit)
         bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;

@@ -108,6 +108,7 @@ void invalidate(Window* w, const RECT* area, bool erase, bool children)
     w->update = unite(w->update, part);
     w->erase = w->erase || erase;
     if (w->queue) {
+        w->queue->paintMayBeDue = true;
         w->queue->arrive();
     }
     if (!children || (w->style & WS_CLIPCHILDREN))
@@ -128,8 +129,10 @@ void invalidateFrame(Window* w, bool children)
     if (!visibleOnScreen(w) || isDesktop(w))
         return;
     w->frameUpdate = true;
-    if (w->queue)
+    if (w->queue) {
+        w->queue->paintMayBeDue = true;
         w->queue->arrive();
+    }
     if (!children)
         return;
     for (Window* child : w->children)
@@ -150,9 +153,21 @@ void validate(Window* w, const RECT* area)
         w->erase = false;
 }
 
-Window* windowToPaint(const ThreadQueue& queue, HWND filter)
+Window* windowToPaint(ThreadQueue& queue, HWND filter)
 {
-    return paintCandidate(system().desktop.get(), queue, filter);
+    if (!queue.paintMayBeDue)
+        return nullptr;
+    Window* found = paintCandidate(system().desktop.get(), queue, filter);
+    // A filtered look leaves out the other windows.
+    if (!found && !filter)
+        queue.paintMayBeDue = false;
+    return found;
+}
+
+void paintsMayBeDue()
+{
+    for (const auto& queue : system().queues)
+        queue->paintMayBeDue = true;
 }
 
 }
@@ -236,8 +251,10 @@ BOOL WINAPI RedrawWindow(HWND window, const RECT* rect, HRGN, UINT flags)
         }
         if ((flags & RDW_INTERNALPAINT) && !isDesktop(w) && visibleOnScreen(w)) {
             w->internalPaint = true;
-            if (w->queue)
+            if (w->queue) {
+                w->queue->paintMayBeDue = true;
                 w->queue->arrive();
+            }
         }
         if (flags & RDW_NOINTERNALPAINT)
             w->internalPaint = false;

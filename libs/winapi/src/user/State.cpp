@@ -323,6 +323,7 @@ void linkChild(Window* parent, Window* child, HWND insertAfter)
 {
     unlink(child);
     child->parent = parent;
+    paintsMayBeDue();
     auto& siblings = parent->children;
     const bool topLevel = isDesktop(parent);
     // Among top-level windows the topmost ones stay above all others.

@@ -373,6 +373,11 @@ struct alignas(64) ThreadQueue {
     // The thread carries out its mailbox's message: kept here, not in the
     // mailbox, whose line the sender would otherwise fetch once more.
     bool mailboxTaken { false };
+    // A window of the thread may wait for its paint: set (lock held)
+    // whenever a window is marked for painting or may have come into view,
+    // and cleared when a look through every window finds none, so that
+    // fetching a message walks the windows only when a paint may be due.
+    bool paintMayBeDue { true };
 };
 
 struct WindowEntry {
@@ -518,7 +523,12 @@ void validate(Window* window, const RECT* clientArea) REQUIRES(system().lock);
 // Marks the frame for painting, and with `children` the frames of the
 // children that the client area's invalidation reaches.
 void invalidateFrame(Window* window, bool children) REQUIRES(system().lock);
-Window* windowToPaint(const ThreadQueue& queue, HWND filter) REQUIRES(system().lock);
+// The next window of the thread to paint (passing the filter); null when
+// none is due.
+Window* windowToPaint(ThreadQueue& queue, HWND filter) REQUIRES(system().lock);
+// A window's visibility or place in the tree changed: a window that kept
+// its marks for painting while out of view may be due.
+void paintsMayBeDue() REQUIRES(system().lock);
 
 // ---- Caret (no lock held, on the caret's thread) ------------------------
 // Takes the thread's caret off the screen while `window` (its owner or an

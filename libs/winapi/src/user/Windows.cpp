@@ -257,7 +257,10 @@ bool writeWindowValue(Window& w, int index, std::size_t size, LONG_PTR value) RE
         else
             w.menu = reinterpret_cast<HMENU>(value);
         return true;
-    case GWL_STYLE: w.style = static_cast<DWORD>(value); return true;
+    case GWL_STYLE:
+        w.style = static_cast<DWORD>(value);
+        paintsMayBeDue();
+        return true;
     case GWL_EXSTYLE: w.exStyle = static_cast<DWORD>(value); return true;
     case GWL_USERDATA: w.userData = value; return true;
     default: break;
