@@ -310,6 +310,40 @@ TEST_F(WindowSurfaces, ChildrenDrawIntoTheirTopLevelSurfaceClipped)
     EXPECT_EQ(winapi::host::windowImage(top)->at(inGrandchild.x, inGrandchild.y), pixel(green));
 }
 
+TEST_F(WindowSurfaces, AChildsClipRegionAndItsDcsLimitMoveWithIt)
+{
+    // A clip of several rectangles (a hole cut out) and a device context
+    // limited to one rectangle, both in the child's coordinates, land
+    // where the child is on its top-level window's surface.
+    HWND top = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    HWND child = make(WS_CHILD | WS_VISIBLE, 30, 20, 60, 50, top);
+    fillClient(top, black);
+    const RECT limit { 0, 0, 40, 40 };
+    HRGN limitRegion = CreateRectRgnIndirect(&limit);
+    HDC dc = GetDCEx(child, limitRegion, DCX_INTERSECTRGN);
+    DeleteObject(limitRegion);
+    EXPECT_EQ(ExcludeClipRect(dc, 10, 10, 20, 20), COMPLEXREGION);
+    const RECT all { 0, 0, 60, 50 };
+    HBRUSH brush = CreateSolidBrush(red);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(child, dc);
+    const auto image = winapi::host::windowImage(top);
+    ASSERT_TRUE(image);
+    const struct {
+        POINT at;
+        COLORREF colour;
+    } cases[] = {
+        { { 5, 5 }, red }, { { 25, 35 }, red }, { { 39, 39 }, red }, // inside the limit, outside the hole
+        { { 10, 10 }, black }, { { 19, 19 }, black },                // the hole
+        { { 40, 5 }, black }, { { 5, 40 }, black },                  // past the limit
+    };
+    for (const auto& c : cases) {
+        const POINT p = onSurface(top, child, c.at);
+        EXPECT_EQ(image->at(p.x, p.y), pixel(c.colour)) << c.at.x << "," << c.at.y;
+    }
+}
+
 TEST_F(WindowSurfaces, ResizingKeepsWhatStillFitsAndTheScreenShowsWindowsInOrder)
 {
     HWND bottom = make(WS_POPUP | WS_VISIBLE, 10, 10, 100, 80);

@@ -217,7 +217,8 @@ Canvas Canvas::of(const DeviceContext& dc, bool clipped)
         canvas.m_topLevel = target.topLevel;
         canvas.m_pixels = target.surface.get();
         canvas.m_origin = target.origin;
-        canvas.m_clip = clipped ? target.visible : Region(RECT { 0, 0, target.surface->width(), target.surface->height() });
+        canvas.m_clip = clipped ? std::move(target.visible)
+                                : Region(RECT { 0, 0, target.surface->width(), target.surface->height() });
         break;
     }
     case DcKind::Memory: {
@@ -243,17 +244,24 @@ Canvas Canvas::of(const DeviceContext& dc, bool clipped)
         return canvas;
     }
     if (clipped) {
+        // A region of device coordinates moved onto the surface; the
+        // usual one rectangle without a copy, as every drawing call
+        // clips this way.
         const POINT o = canvas.m_origin;
-        if (dc.limit) {
-            Region limit = *dc.limit;
-            limit.offset(o.x, o.y);
-            canvas.m_clip.intersect(limit);
-        }
-        if (dc.state.clip) {
-            Region clip = *dc.state.clip;
-            clip.offset(o.x, o.y);
-            canvas.m_clip.intersect(clip);
-        }
+        const auto clipTo = [&](const Region& region) {
+            if (region.rects().size() == 1) {
+                const RECT& r = region.rects().front();
+                canvas.m_clip.intersect(RECT { r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y });
+                return;
+            }
+            Region moved = region;
+            moved.offset(o.x, o.y);
+            canvas.m_clip.intersect(moved);
+        };
+        if (dc.limit)
+            clipTo(*dc.limit);
+        if (dc.state.clip)
+            clipTo(*dc.state.clip);
     }
     canvas.m_clip.intersect(RECT { 0, 0, canvas.width(), canvas.height() });
     canvas.m_bounds = canvas.m_clip.bounds();

@@ -101,17 +101,26 @@ void Region::offset(int dx, int dy)
 
 void Region::intersect(const RECT& rect)
 {
-    std::vector<RECT> kept;
+    // Each piece stays one piece or goes: in place, without allocating,
+    // as every drawing call clips this way.
+    auto kept = m_rects.begin();
     for (const RECT& r : m_rects) {
         const RECT common = overlap(r, rect);
         if (!isEmptyRect(common))
-            kept.push_back(common);
+            *kept++ = common;
     }
-    m_rects = std::move(kept);
+    m_rects.erase(kept, m_rects.end());
 }
 
 void Region::intersect(const Region& other)
 {
+    if (other.m_rects.size() <= 1) {
+        if (other.m_rects.empty())
+            m_rects.clear();
+        else
+            intersect(other.m_rects.front());
+        return;
+    }
     std::vector<RECT> kept;
     for (const RECT& a : m_rects) {
         for (const RECT& b : other.m_rects) {
