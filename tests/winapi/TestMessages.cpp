@@ -806,10 +806,13 @@ TEST_F(Messages, AMessageLeftByATimedOutSendGoesBeforeTheSendersNextOne)
         last = SendMessageA(window, WM_USER + 22, 0, 0);
         PostMessageA(window, WM_NULL, 0, 0);
     });
-    // Busy once the first message is answered.
+    // Busy once the first message is answered. The answer to the last is
+    // looked at after each drain: the drain may take the sender's call.
     bool posted = false;
-    while (last == 0) {
+    for (;;) {
         drainDispatching();
+        if (last != 0)
+            break;
         if (!posted && heard.size() == 1) {
             posted = true;
             PostMessageA(window, WM_USER + 23, 0, 0);
