@@ -86,10 +86,9 @@ void answerBoxed(ThreadQueue& me, LRESULT result, ThreadQueue& sender)
 // A message sent to this thread, taken from its queue and marked as being
 // answered, with the procedure it goes to. Without the lock, unless a
 // procedure changed or a window went since it was queued: a message then
-// crosses from its sender without the lock changing hands. Letting it go
-// marks a queued item released, so that its sender may use it again; one
-// let go unanswered (its procedure ended by an exception) is answered
-// with 0, so that its sender does not wait for good.
+// crosses from its sender without the lock changing hands. One let go
+// unanswered (its procedure ended by an exception) is answered with 0, so
+// that its sender does not wait for good.
 class TakenSent {
 public:
     TakenSent(ThreadQueue& me, std::shared_ptr<SentItem> taken)
@@ -123,8 +122,6 @@ public:
     {
         if (m_item)
             finish(0);
-        if (m_queued)
-            m_queued->released.store(true, std::memory_order_release);
     }
 
     LRESULT carryOut() const
@@ -336,29 +333,6 @@ void noteTarget(HWND window, const Queued& queued, const SentItem& item)
     *target = SendTarget { window, queued.target, item.procedure, item.procedureChanges };
 }
 
-// An item for a message of this thread, sent with it as sender: its last
-// one again once its receiver has let it go, so that a stream of reports
-// allocates nothing and writes lines that its processor had.
-std::shared_ptr<SentItem> reusedItem(
-    const std::shared_ptr<ThreadQueue>& me, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    std::shared_ptr<SentItem>& spare = me->spareItem;
-    if (!spare || !spare->released.load(std::memory_order_acquire)) {
-        spare = sentItem(window, message, wParam, lParam);
-        spare->sender = me;
-        return spare;
-    }
-    SentItem& item = *spare;
-    item.released.store(false, std::memory_order_relaxed);
-    item.window = window;
-    item.message = message;
-    item.wParam = wParam;
-    item.lParam = lParam;
-    item.result = 0;
-    item.done.store(false, std::memory_order_relaxed);
-    return spare;
-}
-
 // The message written into the target's mailbox, when it is free, and its
 // answer; nothing when another message holds it.
 std::optional<LRESULT> sendThroughMailbox(Queued& queued, const std::shared_ptr<ThreadQueue>& me,
@@ -410,7 +384,9 @@ std::optional<LRESULT> sendToNotedTarget(HWND window, UINT message, WPARAM wPara
     Queued queued { found->queue, me.get(), me->wake.token(), sentPending(*me) };
     if (std::optional<LRESULT> answer = sendThroughMailbox(queued, me, *found, message, wParam, lParam))
         return answer;
-    std::shared_ptr<SentItem> item = reusedItem(me, window, message, wParam, lParam);
+    // The mailbox holds another message: this one goes in the list.
+    std::shared_ptr<SentItem> item = sentItem(window, message, wParam, lParam);
+    item->sender = me;
     item->procedure = found->procedure;
     item->procedureChanges = found->procedureChanges;
     queued.target->incoming.push(item);
@@ -648,7 +624,6 @@ void endSentMessages(ThreadQueue& queue)
         item->done = true;
         if (item->sender)
             item->sender->wake.notify();
-        item->released.store(true, std::memory_order_release);
     }
     // The mailbox's message, if any, already holds 0 as its answer. Held
     // as its sender holds it while filling it in, so that the sender can

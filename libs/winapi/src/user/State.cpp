@@ -148,7 +148,6 @@ void destroyThreadWindows()
     // Let go after the lock: the last hold on another thread's queue ends
     // the messages still queued there, whose tasks are the program's.
     const auto sendTargets = std::exchange(holder.queue->sendTargets, {});
-    holder.queue->spareItem.reset();
     core::LockGuard guard(system().lock);
     endSentMessages(*holder.queue);
     auto& queues = system().queues;

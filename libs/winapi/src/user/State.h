@@ -155,9 +155,6 @@ struct SentItem {
     SentItem* next { nullptr };          // while queued (SentQueue)
     std::shared_ptr<ThreadQueue> sender; // null when nobody waits; never changed while it is carried out
     std::function<LRESULT()> task;       // instead of the message, when set
-    // Set once the thread that took it from its queue has let it go: no
-    // thread but its sender touches it any more.
-    std::atomic<bool> released { false };
     std::shared_ptr<SentItem> self; // while queued
     Mailbox* box { nullptr };       // the mailbox that holds it, if one does
 };
@@ -367,9 +364,6 @@ struct alignas(64) ThreadQueue {
     // other's queues.
     std::array<SendTarget, 4> sendTargets;
     std::size_t nextSendTarget { 0 }; // the entry a new window takes
-    // The item of the thread's last message to a send target, used again
-    // once released; dropped when the thread ends, as it holds this queue.
-    std::shared_ptr<SentItem> spareItem;
     // The thread carries out its mailbox's message: kept here, not in the
     // mailbox, whose line the sender would otherwise fetch once more.
     bool mailboxTaken { false };
