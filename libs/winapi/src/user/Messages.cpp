@@ -329,6 +329,12 @@ void noteTarget(HWND window, const Queued& queued, const SentItem& item)
     if (!target) {
         target = &me.sendTargets[me.nextSendTarget];
         me.nextSendTarget = (me.nextSendTarget + 1) % me.sendTargets.size();
+        // A thread no longer noted gets its mailbox back.
+        const ThreadQueue* dropped = target->queue.get();
+        if (dropped && dropped != queued.target.get() && me.mailboxAnswersAwaited == 0
+            && std::none_of(me.sendTargets.begin(), me.sendTargets.end(),
+                [&](const SendTarget& other) { return &other != target && other.queue.get() == dropped; }))
+            target->queue->mailbox.release(&me);
     }
     *target = SendTarget { window, queued.target, item.procedure, item.procedureChanges };
 }
@@ -339,9 +345,16 @@ std::optional<LRESULT> sendThroughMailbox(Queued& queued, const std::shared_ptr<
     const SendTarget& to, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Mailbox& box = queued.target->mailbox;
-    std::uint32_t free = Mailbox::Free;
-    if (!box.state.compare_exchange_strong(free, Mailbox::Filling, std::memory_order_acquire))
-        return std::nullopt;
+    // Kept from this sender's last message, it is filled in as it is.
+    const bool kept = me->mailboxAnswersAwaited == 0
+        && box.state.load(std::memory_order_acquire) == Mailbox::Answered
+        && box.keeper.load(std::memory_order_relaxed) == me.get();
+    if (!kept) {
+        std::uint32_t free = Mailbox::Free;
+        if (!box.state.compare_exchange_strong(free, Mailbox::Filling, std::memory_order_acquire))
+            return std::nullopt;
+        box.keeper.store(me.get(), std::memory_order_relaxed);
+    }
     SentItem& item = box.item;
     item.window = to.window;
     item.message = message;
@@ -360,12 +373,21 @@ std::optional<LRESULT> sendThroughMailbox(Queued& queued, const std::shared_ptr<
     if (!queued.target->alive.load()
         && box.state.compare_exchange_strong(queuedState, Mailbox::Free, std::memory_order_relaxed))
         return LRESULT { 0 };
-    awaitAnswer(std::move(queued), BoxAnswered { &box }, INFINITE);
-    const LRESULT result = item.result;
-    // Freed here unless the receiver, which replied, still carries it out.
+    LRESULT result;
+    {
+        struct Awaiting {
+            int& count;
+            explicit Awaiting(int& c) : count(++c) { }
+            ~Awaiting() { --count; }
+        } awaiting { me->mailboxAnswersAwaited };
+        awaitAnswer(std::move(queued), BoxAnswered { &box }, INFINITE);
+        result = item.result;
+    }
+    // Kept as it is for the next message, unless the receiver, which
+    // replied, still carries it out: it frees it then.
     std::uint32_t replied = Mailbox::Replied;
-    if (!box.state.compare_exchange_strong(replied, Mailbox::Collected, std::memory_order_acq_rel))
-        box.state.store(Mailbox::Free, std::memory_order_release);
+    if (box.state.load(std::memory_order_relaxed) == Mailbox::Replied)
+        box.state.compare_exchange_strong(replied, Mailbox::Collected, std::memory_order_acq_rel);
     return result;
 }
 

@@ -148,6 +148,10 @@ void destroyThreadWindows()
     // Let go after the lock: the last hold on another thread's queue ends
     // the messages still queued there, whose tasks are the program's.
     const auto sendTargets = std::exchange(holder.queue->sendTargets, {});
+    for (const SendTarget& target : sendTargets) {
+        if (target.queue)
+            target.queue->mailbox.release(holder.queue.get());
+    }
     core::LockGuard guard(system().lock);
     endSentMessages(*holder.queue);
     auto& queues = system().queues;

@@ -168,6 +168,12 @@ struct SentItem {
 // is free again once the sender has read its answer and the receiver has
 // let the message go. A message in the queue's list that its sender sent
 // before goes first.
+//
+// The sender keeps it answered between two messages, rather than freeing
+// it and claiming it anew: the receiver looks at the state meanwhile, and
+// every write to it would bring the line back once more. It is freed when
+// the sender ends or no longer notes the thread as a send target; until
+// then another sender's messages go in the list.
 struct alignas(64) Mailbox {
     enum State : std::uint32_t {
         Free,      // any sender may claim it
@@ -176,7 +182,7 @@ struct alignas(64) Mailbox {
         // or for the sender to take back from a thread that ended.
         Queued,
         Replied,   // answered through ReplyMessage while the receiver still carries it out
-        Answered,  // answered and let go: the sender reads the answer, then frees it
+        Answered,  // answered and let go: the sender reads the answer, and keeps it
         Collected, // replied and read: the receiver frees it when it lets it go
     };
 
@@ -184,10 +190,20 @@ struct alignas(64) Mailbox {
     Mailbox(const Mailbox&) = delete;
     Mailbox& operator=(const Mailbox&) = delete;
 
+    // Frees it if `sender` keeps it.
+    void release(const ThreadQueue* sender)
+    {
+        if (state.load(std::memory_order_acquire) == Answered && keeper.load(std::memory_order_relaxed) == sender)
+            state.store(Free, std::memory_order_release);
+    }
+
     std::atomic<std::uint32_t> state { Free };
     // Its `sender` stays until another sender fills it in, and keeps that
     // thread's queue (at most one of an ended thread) until then.
     SentItem item;
+    // The sender that claimed it last, which alone takes it out of
+    // Answered: it keeps it then. Read by every sender, written by a claim.
+    std::atomic<const ThreadQueue*> keeper { nullptr };
 };
 
 // Raw input not yet read: keyboard events go to the focus at the time
@@ -367,6 +383,10 @@ struct alignas(64) ThreadQueue {
     // The thread carries out its mailbox's message: kept here, not in the
     // mailbox, whose line the sender would otherwise fetch once more.
     bool mailboxTaken { false };
+    // Messages this thread wrote into mailboxes and has not read the answer
+    // of yet: while there are any (a send made while another waits), an
+    // answered mailbox that it keeps may hold one of those answers.
+    int mailboxAnswersAwaited { 0 };
     // A window of the thread may wait for its paint: set (lock held)
     // whenever a window is marked for painting or may have come into view,
     // and cleared when a look through every window finds none, so that
