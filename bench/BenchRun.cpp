@@ -3,14 +3,15 @@
 // every report crossing to the interface thread, the end of the run), with
 // the longest wait for a report, beside the bare solve of the same puzzle,
 // both quiet and under two loops that keep every core busy, and the two in
-// turn with their ratio; and the time Stop takes in a run that reports
-// thousands of lines.
+// turn with their ratio; the least such a run can take on this machine;
+// and the time Stop takes in a run that reports thousands of lines.
 #include "BusyLoops.h"
 #include "CountingView.h"
 #include "solver.h"
 #include "vexlo.h"
 
 #include <ResourceImage.h>
+#include <core/Spin.h>
 #include <resource.h>
 #include <windows.h>
 #include <winapi/host.h>
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -184,20 +186,18 @@ void BM_BareSolve(benchmark::State& state)
     state.SetLabel(label(puzzle, state));
 }
 
-// A whole Solve and a bare search in turn, so that both meet the same state
-// of the machine (on a virtual machine it drifts from second to second):
-// the time is the whole Solve's, and "ratio" the whole against the bare.
-void BM_WholeOverBare(benchmark::State& state)
+// `run` (which returns its seconds) and a bare search in turn, so that both
+// meet the same state of the machine (on a virtual machine it drifts from
+// second to second): the time is the run's, and "ratio" the run against
+// the bare search.
+void inTurnWithBare(benchmark::State& state, const BenchPuzzle& puzzle, const std::function<double()>& run)
 {
-    winapi::host::setResourceImage(vexloResourceImage, vexloResourceImageSize);
-    const BenchPuzzle& puzzle = puzzles[state.range(0)];
     vexlo::Puzzle solver;
     CountingView view;
-    const BusyLoops busy(static_cast<int>(state.range(1)));
     double whole = 0;
     double bare = 0;
     for (auto _ : state) {
-        const double seconds = wholeSolve(puzzle);
+        const double seconds = run();
         state.SetIterationTime(seconds);
         whole += seconds;
         const Clock::time_point start = Clock::now();
@@ -206,6 +206,88 @@ void BM_WholeOverBare(benchmark::State& state)
     }
     state.counters["bare_ms"] = benchmark::Counter(bare * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = bare > 0 ? whole / bare : 0;
+}
+
+void BM_WholeOverBare(benchmark::State& state)
+{
+    winapi::host::setResourceImage(vexloResourceImage, vexloResourceImageSize);
+    const BenchPuzzle& puzzle = puzzles[state.range(0)];
+    const BusyLoops busy(static_cast<int>(state.range(1)));
+    inTurnWithBare(state, puzzle, [&] { return wholeSolve(puzzle); });
+    state.SetLabel(label(puzzle, state));
+}
+
+// The least a whole Solve can take on this machine: a new thread searches
+// and, for every message the program sends to the interface thread (two
+// per line, one per nearest value or emptied list, seven at the end), makes
+// one bare round trip through an atomic with a partner that never sleeps
+// and does nothing else: no window system, no drawing, no waiting in the
+// kernel.
+class SpinPartner {
+public:
+    // On the worker: one message, answered.
+    void roundTrip()
+    {
+        m_asked.store(true, std::memory_order_release);
+        while (m_asked.load(std::memory_order_acquire))
+            winapi::core::pause();
+    }
+    void finish() { m_over.store(true, std::memory_order_release); }
+    // On the partner: answers until the worker finishes.
+    void serve()
+    {
+        while (!m_over.load(std::memory_order_acquire)) {
+            if (m_asked.load(std::memory_order_acquire))
+                m_asked.store(false, std::memory_order_release);
+            else
+                winapi::core::pause();
+        }
+    }
+
+private:
+    alignas(64) std::atomic<bool> m_asked { false };
+    std::atomic<bool> m_over { false };
+};
+
+class RoundTripView final : public vexlo::View {
+public:
+    explicit RoundTripView(SpinPartner& partner)
+        : m_partner(partner)
+    {
+    }
+    void addSolution(std::string) override
+    {
+        m_partner.roundTrip();
+        m_partner.roundTrip();
+    }
+    void clearSolutions() override { m_partner.roundTrip(); }
+    void setNearest(std::uint64_t, std::uint64_t) override { m_partner.roundTrip(); }
+
+private:
+    SpinPartner& m_partner;
+};
+
+void BM_FloorOverBare(benchmark::State& state)
+{
+    const BenchPuzzle& puzzle = puzzles[state.range(0)];
+    const BusyLoops busy(static_cast<int>(state.range(1)));
+    inTurnWithBare(state, puzzle, [&] {
+        SpinPartner partner;
+        vexlo::Puzzle solver;
+        const Clock::time_point start = Clock::now();
+        std::thread([&] {
+            RoundTripView view(partner);
+            for (std::size_t i = 0; i < puzzle.numbers.size(); ++i)
+                solver.numbers[i] = static_cast<std::uint32_t>(std::stoul(puzzle.numbers[i]));
+            solver.target = static_cast<std::uint32_t>(std::stoul(puzzle.target));
+            solver.solve(view);
+            for (int i = 0; i < 7; ++i)
+                partner.roundTrip();
+            partner.finish();
+        }).detach();
+        partner.serve();
+        return secondsSince(start);
+    });
     state.SetLabel(label(puzzle, state));
 }
 
@@ -235,6 +317,13 @@ BENCHMARK(BM_WholeSolve)
 BENCHMARK(BM_BareSolve)->ArgsProduct({ { 0, 1, 2 }, { 0, 2 } })->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_WholeOverBare)
     ->ArgsProduct({ { 0, 1 }, { 0, 2 } })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+// Quiet only: under load, a partner that never sleeps holds a core the
+// worker needs, and a run takes seconds.
+BENCHMARK(BM_FloorOverBare)
+    ->ArgsProduct({ { 0, 1 }, { 0 } })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
