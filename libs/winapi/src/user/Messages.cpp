@@ -212,6 +212,8 @@ bool answerSent(TakenSent& taken)
 
 // A sent message queued to its target, whose sender is about to wait.
 struct Queued {
+    // Kept until the answer is read: a mailbox is in its target's queue,
+    // which a send made while waiting may drop from the send targets.
     std::shared_ptr<ThreadQueue> target;
     ThreadQueue* me; // the sender's own, kept by its thread
     std::uint32_t token; // the sender's wake-up calls when it was queued
@@ -258,7 +260,7 @@ struct BoxAnswered {
 // without the lock. A mailbox's message is answered even by its
 // receiver's end, so its sender waits for that answer.
 template<typename Answered>
-bool awaitAnswer(Queued queued, Answered answered, DWORD timeout)
+bool awaitAnswer(Queued& queued, Answered answered, DWORD timeout)
 {
     constexpr bool boxed = std::is_same_v<Answered, BoxAnswered>;
     // Called without the lock, as answerSent calls us; a target that looks
@@ -322,6 +324,23 @@ SendTarget* sendTargetOf(ThreadQueue& me, HWND window)
     return found == targets.end() ? nullptr : &*found;
 }
 
+bool awaitsAnswerIn(const ThreadQueue& me, const Mailbox& box)
+{
+    const auto& awaited = me.mailboxesAwaited;
+    return std::find(awaited.begin(), awaited.end(), &box) != awaited.end();
+}
+
+// Frees the mailbox of a thread that this one keeps, once it no longer
+// notes any of that thread's windows and waits for no answer there: the
+// next message to that thread may be years away, or come from another.
+void letMailboxGo(ThreadQueue& me, ThreadQueue& target)
+{
+    const bool noted = std::any_of(me.sendTargets.begin(), me.sendTargets.end(),
+        [&](const SendTarget& t) { return t.queue.get() == &target; });
+    if (!noted && !awaitsAnswerIn(me, target.mailbox))
+        target.mailbox.release(&me);
+}
+
 void noteTarget(HWND window, const Queued& queued, const SentItem& item)
 {
     ThreadQueue& me = *queued.me;
@@ -329,14 +348,11 @@ void noteTarget(HWND window, const Queued& queued, const SentItem& item)
     if (!target) {
         target = &me.sendTargets[me.nextSendTarget];
         me.nextSendTarget = (me.nextSendTarget + 1) % me.sendTargets.size();
-        // A thread no longer noted gets its mailbox back.
-        const ThreadQueue* dropped = target->queue.get();
-        if (dropped && dropped != queued.target.get() && me.mailboxAnswersAwaited == 0
-            && std::none_of(me.sendTargets.begin(), me.sendTargets.end(),
-                [&](const SendTarget& other) { return &other != target && other.queue.get() == dropped; }))
-            target->queue->mailbox.release(&me);
     }
-    *target = SendTarget { window, queued.target, item.procedure, item.procedureChanges };
+    const std::shared_ptr<ThreadQueue> dropped
+        = std::exchange(*target, SendTarget { window, queued.target, item.procedure, item.procedureChanges }).queue;
+    if (dropped && dropped != queued.target)
+        letMailboxGo(me, *dropped);
 }
 
 // The message written into the target's mailbox, when it is free, and its
@@ -346,9 +362,8 @@ std::optional<LRESULT> sendThroughMailbox(Queued& queued, const std::shared_ptr<
 {
     Mailbox& box = queued.target->mailbox;
     // Kept from this sender's last message, it is filled in as it is.
-    const bool kept = me->mailboxAnswersAwaited == 0
-        && box.state.load(std::memory_order_acquire) == Mailbox::Answered
-        && box.keeper.load(std::memory_order_relaxed) == me.get();
+    const bool kept = box.state.load(std::memory_order_acquire) == Mailbox::Answered
+        && box.keeper.load(std::memory_order_relaxed) == me.get() && !awaitsAnswerIn(*me, box);
     if (!kept) {
         std::uint32_t free = Mailbox::Free;
         if (!box.state.compare_exchange_strong(free, Mailbox::Filling, std::memory_order_acquire))
@@ -376,18 +391,25 @@ std::optional<LRESULT> sendThroughMailbox(Queued& queued, const std::shared_ptr<
     LRESULT result;
     {
         struct Awaiting {
-            int& count;
-            explicit Awaiting(int& c) : count(++c) { }
-            ~Awaiting() { --count; }
-        } awaiting { me->mailboxAnswersAwaited };
-        awaitAnswer(std::move(queued), BoxAnswered { &box }, INFINITE);
+            std::vector<const Mailbox*>& awaited;
+            Awaiting(std::vector<const Mailbox*>& a, const Mailbox& box)
+                : awaited(a)
+            {
+                awaited.push_back(&box);
+            }
+            ~Awaiting() { awaited.pop_back(); }
+        } awaiting { me->mailboxesAwaited, box };
+        awaitAnswer(queued, BoxAnswered { &box }, INFINITE);
         result = item.result;
     }
     // Kept as it is for the next message, unless the receiver, which
-    // replied, still carries it out: it frees it then.
+    // replied, still carries it out: it frees it then. A send made while
+    // this one waited may have dropped the thread from the send targets.
     std::uint32_t replied = Mailbox::Replied;
     if (box.state.load(std::memory_order_relaxed) == Mailbox::Replied)
         box.state.compare_exchange_strong(replied, Mailbox::Collected, std::memory_order_acq_rel);
+    else
+        letMailboxGo(*me, *queued.target);
     return result;
 }
 
@@ -419,7 +441,7 @@ std::optional<LRESULT> sendToNotedTarget(HWND window, UINT message, WPARAM wPara
     // sender takes the target's cache line once.)
     if (!queued.target->alive.load())
         return LRESULT { 0 };
-    awaitAnswer(std::move(queued), ItemAnswered { item.get() }, INFINITE);
+    awaitAnswer(queued, ItemAnswered { item.get() }, INFINITE);
     return item->result;
 }
 
@@ -430,7 +452,7 @@ bool sendAcross(const std::shared_ptr<ThreadQueue>& target, const std::shared_pt
         core::LockGuard guard(system().lock);
         queued = queueSent(target, item);
     }
-    return !queued || awaitAnswer(std::move(*queued), ItemAnswered { item.get() }, timeout);
+    return !queued || awaitAnswer(*queued, ItemAnswered { item.get() }, timeout);
 }
 
 std::shared_ptr<ThreadQueue> foreignQueue(const Window* w) REQUIRES(system().lock)
@@ -830,7 +852,7 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (!item)
         return procedure ? CallWindowProcA(procedure, window, message, wParam, lParam) : 0;
     if (queued)
-        awaitAnswer(std::move(*queued), ItemAnswered { item.get() }, INFINITE);
+        awaitAnswer(*queued, ItemAnswered { item.get() }, INFINITE);
     return item->result;
 }
 

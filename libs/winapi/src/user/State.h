@@ -383,10 +383,10 @@ struct alignas(64) ThreadQueue {
     // The thread carries out its mailbox's message: kept here, not in the
     // mailbox, whose line the sender would otherwise fetch once more.
     bool mailboxTaken { false };
-    // Messages this thread wrote into mailboxes and has not read the answer
-    // of yet: while there are any (a send made while another waits), an
-    // answered mailbox that it keeps may hold one of those answers.
-    int mailboxAnswersAwaited { 0 };
+    // The mailboxes this thread wrote a message into and has not read the
+    // answer from yet (more than one for a send made while another
+    // waits): such a mailbox, answered, is not yet kept.
+    std::vector<const Mailbox*> mailboxesAwaited;
     // A window of the thread may wait for its paint: set (lock held)
     // whenever a window is marked for painting or may have come into view,
     // and cleared when a look through every window finds none, so that
