@@ -408,7 +408,7 @@ std::optional<LRESULT> sendThroughMailbox(Queued& queued, const std::shared_ptr<
     std::uint32_t replied = Mailbox::Replied;
     if (box.state.load(std::memory_order_relaxed) == Mailbox::Replied)
         box.state.compare_exchange_strong(replied, Mailbox::Collected, std::memory_order_acq_rel);
-    else
+    else if (to.queue != queued.target)
         letMailboxGo(*me, *queued.target);
     return result;
 }
