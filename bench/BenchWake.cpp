@@ -6,7 +6,8 @@
 // processors (on a virtual machine it changes from run to run). "busy"
 // runs them under two loops that keep every core busy. The round trip is
 // also measured with both threads kept on one processor, as the scheduler
-// often places them on a busy machine.
+// often places them on a busy machine, and with a procedure that sets a
+// label's text to one the sender wrote, as a report of a run does.
 #include "BusyLoops.h"
 #include "core/Wake.h"
 
@@ -19,16 +20,22 @@
 #include <future>
 #include <pthread.h>
 #include <sched.h>
+#include <string>
 #include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The label that WM_USER + 1 sets the text of (lParam).
+HWND label = nullptr;
+
 LRESULT CALLBACK answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_USER)
         return static_cast<LRESULT>(wParam + 1);
+    if (message == WM_USER + 1)
+        return SendMessageA(label, WM_SETTEXT, 0, lParam) ? static_cast<LRESULT>(wParam + 1) : 0;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -44,20 +51,24 @@ void keepOn(int processor)
 }
 
 // A window on a thread of its own that answers WM_USER with wParam + 1,
-// kept on the processor given.
+// kept on the processor given, and shown with the label, if asked for.
 class AnsweringWindow {
 public:
-    explicit AnsweringWindow(int processor = -1)
+    explicit AnsweringWindow(int processor = -1, bool withLabel = false)
     {
         WNDCLASSA windowClass {};
         windowClass.lpfnWndProc = answer;
         windowClass.lpszClassName = "BenchWake";
         RegisterClassA(&windowClass);
         std::promise<HWND> made;
-        m_owner = std::thread([&, processor] {
+        m_owner = std::thread([&, processor, withLabel] {
             keepOn(processor);
-            made.set_value(
-                CreateWindowExA(0, "BenchWake", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+            HWND window = CreateWindowExA(0, "BenchWake", "", WS_POPUP | (withLabel ? WS_VISIBLE : 0), 0, 0, 100, 40,
+                nullptr, nullptr, nullptr, nullptr);
+            if (withLabel)
+                label = CreateWindowExA(
+                    0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, window, nullptr, nullptr, nullptr);
+            made.set_value(window);
             MSG message;
             while (GetMessageA(&message, nullptr, 0, 0) > 0)
                 DispatchMessageA(&message);
@@ -79,8 +90,17 @@ public:
         const WPARAM i = m_next++;
         return SendMessageA(m_window, WM_USER, i, 0) == static_cast<LRESULT>(i + 1);
     }
+    // One round trip that sets the label's text to the next count.
+    bool countOnLabel()
+    {
+        const WPARAM i = m_next++;
+        m_text = std::to_string(i);
+        return SendMessageA(m_window, WM_USER + 1, i, reinterpret_cast<LPARAM>(m_text.c_str()))
+            == static_cast<LRESULT>(i + 1);
+    }
 
 private:
+    std::string m_text;
     HWND m_window { nullptr };
     std::thread m_owner;
     WPARAM m_next { 0 };
@@ -173,6 +193,15 @@ void BM_SentRoundTrip(benchmark::State& state)
     state.SetLabel(loadLabel(state.range(0)));
 }
 
+void BM_SentLabelText(benchmark::State& state)
+{
+    AnsweringWindow window(-1, true);
+    for (auto _ : state) {
+        if (!window.countOnLabel())
+            state.SkipWithError("wrong answer");
+    }
+}
+
 void BM_BarePingPong(benchmark::State& state)
 {
     PingPong pingPong;
@@ -234,6 +263,7 @@ void BM_SentRoundTripOnOneProcessor(benchmark::State& state)
 }
 
 BENCHMARK(BM_SentRoundTrip)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_SentLabelText)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_SentRoundTripOnOneProcessor)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_BarePingPong)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_SentOverPingPong)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);

@@ -55,13 +55,19 @@ private:
     }
     void sleep(std::uint32_t token, const Clock::time_point* deadline, Condition condition);
 
-    std::atomic<std::uint32_t> m_calls { 0 };
+    // What a caller reads before it calls, which changes only when the
+    // owner sleeps or moves.
     std::atomic<std::uint32_t> m_sleepers { 0 };
     // When a call last woke the sleeper (steady clock, nanoseconds; 0 for
     // none since it went to sleep): its wake-up teaches the look limit.
     std::atomic<std::int64_t> m_wokenAt { 0 };
     // Noted at every look, which every wait begins with.
     mutable std::atomic<int> m_processor { -1 };
+    // On a line of its own: the owner calls itself whenever something of
+    // its own arrives (a window of its own marked for painting), and a
+    // count beside what its callers read would take that line from their
+    // processors each time.
+    alignas(64) std::atomic<std::uint32_t> m_calls { 0 };
 };
 
 // How to wait for the owner of `partner`: one that last waited on this

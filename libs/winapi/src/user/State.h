@@ -339,21 +339,23 @@ struct SendTarget {
 // input not yet read, timers, the quit request; and the thread's input
 // state beside it.
 struct alignas(64) ThreadQueue {
-    // What a thread that sends a message here reads and writes, on one
-    // cache line of its own: every field on another line would cross to
-    // the sender's processor and back with every message.
+    // What a thread that sends a message here reads and writes. The
+    // thread leaves it alone while it answers a stream of messages: a
+    // field that it changed there would cross to the sender's processor
+    // and back with every message.
     Wake wake;
     SentQueue incoming;
     // Cleared, lock held, when the thread ends; sequentially consistent
     // against a sender that queues without the lock.
     std::atomic<bool> alive { true };
-    // Bumped when anything arrives; WaitMessage waits for a change since
-    // the last look at the queue.
-    std::uint64_t arrivals { 0 };
     // On lines of its own, the sender's and the receiver's.
     Mailbox mailbox;
 
     // The rest is the thread's own, or changed by others only now and then.
+    // Bumped when anything arrives, as when a procedure marks a window of
+    // the thread for painting; WaitMessage waits for a change since the
+    // last look at the queue.
+    std::uint64_t arrivals { 0 };
     std::uint64_t seenArrivals { 0 };
     DWORD threadId { 0 };
     std::deque<MSG> posted;
