@@ -675,7 +675,8 @@ void endSentMessages(ThreadQueue& queue)
     Mailbox& box = queue.mailbox;
     std::uint32_t state = Mailbox::Queued;
     if (box.state.compare_exchange_strong(state, Mailbox::Filling, std::memory_order_seq_cst)) {
-        // Kept: once answered, the mailbox may be freed and filled in anew.
+        // The sender's queue is held here: once answered, the mailbox may
+        // be filled in anew by another sender.
         const std::shared_ptr<ThreadQueue> sender = box.item.sender;
         box.state.store(Mailbox::Answered, std::memory_order_seq_cst);
         sender->wake.notify();

@@ -107,10 +107,8 @@ void invalidate(Window* w, const RECT* area, bool erase, bool children)
         return;
     w->update = unite(w->update, part);
     w->erase = w->erase || erase;
-    if (w->queue) {
-        w->queue->paintMayBeDue = true;
-        w->queue->arrive();
-    }
+    if (w->queue)
+        w->queue->paintMarked();
     if (!children || (w->style & WS_CLIPCHILDREN))
         return;
     for (Window* child : w->children) {
@@ -129,10 +127,8 @@ void invalidateFrame(Window* w, bool children)
     if (!visibleOnScreen(w) || isDesktop(w))
         return;
     w->frameUpdate = true;
-    if (w->queue) {
-        w->queue->paintMayBeDue = true;
-        w->queue->arrive();
-    }
+    if (w->queue)
+        w->queue->paintMarked();
     if (!children)
         return;
     for (Window* child : w->children)
@@ -251,10 +247,8 @@ BOOL WINAPI RedrawWindow(HWND window, const RECT* rect, HRGN, UINT flags)
         }
         if ((flags & RDW_INTERNALPAINT) && !isDesktop(w) && visibleOnScreen(w)) {
             w->internalPaint = true;
-            if (w->queue) {
-                w->queue->paintMayBeDue = true;
-                w->queue->arrive();
-            }
+            if (w->queue)
+                w->queue->paintMarked();
         }
         if (flags & RDW_NOINTERNALPAINT)
             w->internalPaint = false;

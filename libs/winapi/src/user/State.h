@@ -164,10 +164,8 @@ struct SentItem {
 // waits for the answer: the sender writes the message here and reads the
 // answer here, so that a stream of reports from a worker moves this one
 // cache line per message (the ping-pong of a bare wake-up moves one too),
-// not an item's lines and the list's. The state says who may touch it; it
-// is free again once the sender has read its answer and the receiver has
-// let the message go. A message in the queue's list that its sender sent
-// before goes first.
+// not an item's lines and the list's. The state says who may touch it. A
+// message in the queue's list that its sender sent before goes first.
 //
 // The sender keeps it answered between two messages, rather than freeing
 // it and claiming it anew: the receiver looks at the state meanwhile, and
@@ -368,6 +366,12 @@ struct alignas(64) ThreadQueue {
     {
         ++arrivals;
         wake.notify();
+    }
+    // A window of the thread was marked for painting.
+    void paintMarked()
+    {
+        paintMayBeDue = true;
+        arrive();
     }
     int painting { 0 }; // BeginPaint calls without their EndPaint yet
     DWORD messageTime { 0 };
