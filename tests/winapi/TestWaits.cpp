@@ -1,14 +1,22 @@
 // The layer's own waiting pieces under contention: the window system's
 // lock excludes and hands itself on, including to a thread that gave up
 // looking and sleeps; a wake-up call is never lost between the look and the
-// sleep.
+// sleep; a thread of the window system asks for short turns, and so do
+// the threads it starts, without leaving its policy or nice level.
 #include "core/Spin.h"
+#include "core/Turns.h"
 #include "core/Wake.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -93,6 +101,65 @@ TEST(Waits, TheLookLastsWhatAWakeUpCostsWithinItsBounds)
         EXPECT_GE(limit.get(), c.low) << c.name;
         EXPECT_LE(limit.get(), c.high) << c.name;
     }
+}
+
+// What a new thread asks for before it touches the window system, and
+// after: a message queue of its own (which a peek makes) is what counts.
+struct TurnsSeen {
+    std::uint64_t before = 0;
+    std::uint64_t withQueue = 0;
+    std::uint64_t ofItsThread = 0;
+    std::uint64_t usualAgain = 0;
+};
+
+TurnsSeen turnsOfANewThread()
+{
+    TurnsSeen seen;
+    std::thread([&] {
+        seen.before = winapi::core::requestedTurn();
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+        seen.withQueue = winapi::core::requestedTurn();
+        std::thread([&] { seen.ofItsThread = winapi::core::requestedTurn(); }).join();
+        winapi::core::askForUsualTurns();
+        seen.usualAgain = winapi::core::requestedTurn();
+    }).join();
+    return seen;
+}
+
+TEST(Turns, AThreadWithAQueueAndTheThreadsItStartsAskForShortTurns)
+{
+    const TurnsSeen seen = turnsOfANewThread();
+    if (seen.before == 0)
+        GTEST_SKIP() << "this kernel reports no turn length";
+    EXPECT_EQ(seen.withQueue, 100'000U);
+    EXPECT_EQ(seen.ofItsThread, 100'000U);
+    EXPECT_EQ(seen.usualAgain, seen.before);
+}
+
+TEST(Turns, AThreadKeepsItsPolicyAndNiceLevel)
+{
+    int niceLevel = 0;
+    int idlePolicy = 0;
+    std::uint64_t idleTurn = 1;
+    std::thread([&] {
+        // Lower priority is always allowed; a thread's nice level is its own.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+        niceLevel = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+    }).join();
+    std::thread([&] {
+        const sched_param none {};
+        sched_setscheduler(0, SCHED_IDLE, &none);
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+        idlePolicy = sched_getscheduler(0);
+        idleTurn = winapi::core::requestedTurn();
+    }).join();
+    EXPECT_EQ(niceLevel, 5);
+    EXPECT_EQ(idlePolicy, SCHED_IDLE);
+    EXPECT_EQ(idleTurn, 0U);
 }
 
 }

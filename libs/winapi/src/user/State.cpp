@@ -3,6 +3,7 @@
 // tokens that stand for procedures in 32-bit window values.
 #include "user/State.h"
 
+#include "core/Turns.h"
 #include "user/Dialogs.h"
 #include "user/SystemClasses.h"
 
@@ -70,12 +71,15 @@ constexpr std::uint32_t tokenMark = 0xFFFF0000u;
 
 // The calling thread's queue, made on first use. Used without copying the
 // pointer: other threads hold copies of it, and every copy made or dropped
-// here would pull the shared count over from their processors.
+// here would pull the shared count over from their processors. A thread
+// with a queue waits for other threads' messages and answers, so it asks
+// to run soon after it is woken (core/Turns.h).
 const std::shared_ptr<ThreadQueue>& ownQueue() REQUIRES(system().lock)
 {
     if (!holder.queue) {
         holder.queue = std::make_shared<ThreadQueue>();
         holder.queue->threadId = GetCurrentThreadId();
+        core::askForShortTurns();
         system().queues.push_back(holder.queue);
     }
     return holder.queue;
