@@ -82,14 +82,23 @@ bool spinUntil(Ready&& ready, Look look = Look::Usual)
     if (look == Look::None)
         return ready();
     // The clock is read only every few dozen looks: it costs more than one.
+    // The first reading comes after the first few dozen, which catch most
+    // answers: a look lasts at most those longer than the limit.
     constexpr int looksPerReading = 32;
-    const auto until = std::chrono::steady_clock::now() + lookLimit().get();
-    do {
+    const auto looked = [&] {
         for (int i = 0; i < looksPerReading; ++i) {
             if (ready())
                 return true;
             pause();
         }
+        return false;
+    };
+    if (looked())
+        return true;
+    const auto until = std::chrono::steady_clock::now() + lookLimit().get();
+    do {
+        if (looked())
+            return true;
     } while (std::chrono::steady_clock::now() < until);
     return ready();
 }

@@ -478,6 +478,9 @@ BOOL post(ThreadQueue& queue, HWND window, UINT message, WPARAM wParam, LPARAM l
 bool dueTimer(ThreadQueue& queue, MSG& message, HWND filter, UINT filterMin, UINT filterMax, bool remove)
     REQUIRES(system().lock)
 {
+    // Most threads have no timer, and the clock costs more than the look.
+    if (queue.timers.empty())
+        return false;
     const auto now = std::chrono::steady_clock::now();
     for (Timer& timer : queue.timers) {
         if (timer.due > now || !filterAccepts(timer.window, timer.message, filter, filterMin, filterMax))
