@@ -711,6 +711,68 @@ TEST_F(Messages, ASendToAThreadThatEndsAfterAnsweringSomeReturns)
     }
 }
 
+TEST_F(Messages, ASendWaitsWellForATargetDroppedFromTheNotedOnesMeanwhile)
+{
+    // This thread notes a worker's window after one answered message and
+    // sends it a second while the worker no longer listens. Meanwhile a
+    // third thread's message makes this one send to four windows of
+    // another thread, which take every place among the noted targets;
+    // then the worker ends, which answers the second message with 0 and
+    // lets go of its queue, where that answer is read.
+    HWND mine = makeWindow(WS_POPUP);
+    std::promise<HWND> workerMade;
+    std::promise<std::vector<HWND>> othersMade;
+    std::atomic<int> served { 0 };
+    std::atomic<bool> dropped { false };
+    std::atomic<bool> listening { true };
+    answer(WM_USER + 30, [&](HWND, UINT, WPARAM w, LPARAM) {
+        ++served;
+        return static_cast<LRESULT>(w + 1);
+    });
+    std::vector<HWND> others;
+    answer(WM_USER + 31, [&](HWND, UINT, WPARAM, LPARAM) {
+        LRESULT sum = 0;
+        for (HWND other : others)
+            sum += SendMessageA(other, WM_USER + 30, 1, 0);
+        dropped = true;
+        dropped.notify_all();
+        return sum;
+    });
+    std::thread worker([&] {
+        workerMade.set_value(makeWindow(WS_POPUP));
+        while (served < 1)
+            WaitMessage();
+        listening = false;
+        listening.notify_all();
+        dropped.wait(false);
+        // Long enough for the waiting sender to go to sleep.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    std::thread otherThread([&] {
+        std::vector<HWND> made;
+        for (int i = 0; i < 4; ++i)
+            made.push_back(makeWindow(WS_POPUP));
+        othersMade.set_value(made);
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0)
+            DispatchMessageA(&message);
+    });
+    HWND workers = workerMade.get_future().get();
+    others = othersMade.get_future().get();
+    EXPECT_EQ(SendMessageA(workers, WM_USER + 30, 1, 0), 2);
+    listening.wait(true);
+    // Served while the second message waits, whether it comes before that
+    // message goes or after.
+    LRESULT asked = 0;
+    std::thread asking([&] { asked = SendMessageA(mine, WM_USER + 31, 0, 0); });
+    EXPECT_EQ(SendMessageA(workers, WM_USER + 30, 1, 0), 0) << "answered by the worker's end";
+    worker.join();
+    asking.join();
+    EXPECT_EQ(asked, 8);
+    PostThreadMessageA(GetWindowThreadProcessId(others[0], nullptr), WM_QUIT, 0, 0);
+    otherThread.join();
+}
+
 TEST_F(Messages, WaitMessageReturnsOnceAMessageSentFromAnotherThreadIsServed)
 {
     constexpr int rounds = 2000;

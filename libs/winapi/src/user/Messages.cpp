@@ -212,9 +212,11 @@ bool answerSent(TakenSent& taken)
 
 // A sent message queued to its target, whose sender is about to wait.
 struct Queued {
-    // Kept until the answer is read: a mailbox is in its target's queue,
-    // which a send made while waiting may drop from the send targets.
-    std::shared_ptr<ThreadQueue> target;
+    // Kept until the answer is read: by the sender's own hold where it
+    // looked the window up, or else by its send targets (SendsToNotedTargets).
+    // A hold taken for each message would cost the sender a locked
+    // instruction before the message and another after it.
+    ThreadQueue* target;
     ThreadQueue* me; // the sender's own, kept by its thread
     std::uint32_t token; // the sender's wake-up calls when it was queued
     bool look;           // something may have come before that
@@ -234,7 +236,7 @@ std::optional<Queued> queueSent(const std::shared_ptr<ThreadQueue>& target, cons
     const bool look = sentPending(*me);
     enqueueSent(*target, item);
     ++target->arrivals;
-    return Queued { target, me.get(), token, look };
+    return Queued { target.get(), me.get(), token, look };
 }
 
 // Whether the answer a sender waits for came: in its item, or in the
@@ -341,19 +343,45 @@ void letMailboxGo(ThreadQueue& me, ThreadQueue& target)
         target.mailbox.release(&me);
 }
 
-void noteTarget(HWND window, const Queued& queued, const SentItem& item)
+void noteTarget(HWND window, const std::shared_ptr<ThreadQueue>& queue, const SentItem& item)
 {
-    ThreadQueue& me = *queued.me;
+    ThreadQueue& me = ownThreadQueue();
     SendTarget* target = sendTargetOf(me, window);
     if (!target) {
         target = &me.sendTargets[me.nextSendTarget];
         me.nextSendTarget = (me.nextSendTarget + 1) % me.sendTargets.size();
     }
-    const std::shared_ptr<ThreadQueue> dropped
-        = std::exchange(*target, SendTarget { window, queued.target, item.procedure, item.procedureChanges }).queue;
-    if (dropped && dropped != queued.target)
+    std::shared_ptr<ThreadQueue> dropped
+        = std::exchange(*target, SendTarget { window, queue, item.procedure, item.procedureChanges }).queue;
+    if (dropped && dropped != queue) {
         letMailboxGo(me, *dropped);
+        // A send to it that this one was made during still reads its queue.
+        if (me.sendsToNotedTargets > 0)
+            me.droppedWhileSending.push_back(std::move(dropped));
+    }
 }
+
+// A send to a noted target in progress on the thread: the target's queue
+// is kept by the send targets, or once dropped from them while the send
+// waits, until no such send is left.
+class SendsToNotedTargets {
+public:
+    explicit SendsToNotedTargets(ThreadQueue& me)
+        : m_me(me)
+    {
+        ++m_me.sendsToNotedTargets;
+    }
+    ~SendsToNotedTargets()
+    {
+        if (--m_me.sendsToNotedTargets == 0 && !m_me.droppedWhileSending.empty())
+            m_me.droppedWhileSending.clear();
+    }
+    SendsToNotedTargets(const SendsToNotedTargets&) = delete;
+    SendsToNotedTargets& operator=(const SendsToNotedTargets&) = delete;
+
+private:
+    ThreadQueue& m_me;
+};
 
 // The message written into the target's mailbox, when it is free, and its
 // answer; nothing when another message holds it.
@@ -408,7 +436,7 @@ std::optional<LRESULT> sendThroughMailbox(Queued& queued, const std::shared_ptr<
     std::uint32_t replied = Mailbox::Replied;
     if (box.state.load(std::memory_order_relaxed) == Mailbox::Replied)
         box.state.compare_exchange_strong(replied, Mailbox::Collected, std::memory_order_acq_rel);
-    else if (to.queue != queued.target)
+    else if (to.queue.get() != queued.target)
         letMailboxGo(*me, *queued.target);
     return result;
 }
@@ -424,8 +452,9 @@ std::optional<LRESULT> sendToNotedTarget(HWND window, UINT message, WPARAM wPara
     const SendTarget* found = sendTargetOf(*me, window);
     if (!found || found->procedureChanges != system().procedureChanges.count.load(std::memory_order_acquire))
         return std::nullopt;
+    const SendsToNotedTargets sending(*me);
     // The token comes before the message goes: the target may answer at once.
-    Queued queued { found->queue, me.get(), me->wake.token(), sentPending(*me) };
+    Queued queued { found->queue.get(), me.get(), me->wake.token(), sentPending(*me) };
     if (std::optional<LRESULT> answer = sendThroughMailbox(queued, me, *found, message, wParam, lParam))
         return answer;
     // The mailbox holds another message: this one goes in the list.
@@ -837,6 +866,7 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     std::shared_ptr<Window> keep;
     WNDPROC procedure = nullptr;
     std::shared_ptr<SentItem> item;
+    std::shared_ptr<ThreadQueue> target;
     std::optional<Queued> queued;
     {
         const LockedWindow w(window);
@@ -848,11 +878,12 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         } else {
             // Queued in the same hold of the lock that found the window.
             item = sentItem(window, message, wParam, lParam);
-            queued = queueSent(w->queue, item);
+            target = w->queue;
+            queued = queueSent(target, item);
         }
     }
     if (queued)
-        noteTarget(window, *queued, *item);
+        noteTarget(window, target, *item);
     if (!item)
         return procedure ? CallWindowProcA(procedure, window, message, wParam, lParam) : 0;
     if (queued)

@@ -393,6 +393,11 @@ struct alignas(64) ThreadQueue {
     // answer from yet (more than one for a send made while another
     // waits): such a mailbox, answered, is not yet kept.
     std::vector<const Mailbox*> mailboxesAwaited;
+    // Sends to noted targets in progress (more than one for a send made
+    // while another waits), and the targets dropped from sendTargets
+    // meanwhile, whose queues those sends may still read.
+    int sendsToNotedTargets { 0 };
+    std::vector<std::shared_ptr<ThreadQueue>> droppedWhileSending;
     // A window of the thread may wait for its paint: set (lock held)
     // whenever a window is marked for painting or may have come into view,
     // and cleared when a look through every window finds none, so that
