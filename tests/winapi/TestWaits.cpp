@@ -103,8 +103,9 @@ TEST(Waits, TheLookLastsWhatAWakeUpCostsWithinItsBounds)
     }
 }
 
-// What a new thread asks for before it touches the window system, and
-// after: a message queue of its own (which a peek makes) is what counts.
+// What a new thread, set to the usual turns, asks for before it touches
+// the window system and after: a message queue of its own (which a peek
+// makes) is what counts.
 struct TurnsSeen {
     std::uint64_t before = 0;
     std::uint64_t withQueue = 0;
@@ -116,6 +117,8 @@ TurnsSeen turnsOfANewThread()
 {
     TurnsSeen seen;
     std::thread([&] {
+        // A thread starts with the turns of the thread that started it.
+        winapi::core::askForUsualTurns();
         seen.before = winapi::core::requestedTurn();
         MSG message;
         PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
@@ -135,6 +138,7 @@ TEST(Turns, AThreadWithAQueueAndTheThreadsItStartsAskForShortTurns)
     EXPECT_EQ(seen.withQueue, 100'000U);
     EXPECT_EQ(seen.ofItsThread, 100'000U);
     EXPECT_EQ(seen.usualAgain, seen.before);
+    EXPECT_NE(seen.before, seen.withQueue);
 }
 
 TEST(Turns, AThreadKeepsItsPolicyAndNiceLevel)

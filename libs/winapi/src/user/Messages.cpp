@@ -65,22 +65,28 @@ void giveAnswer(SentItem& item, LRESULT result)
 
 // Gives the sender of the thread's mailbox's message its answer, or lets
 // the message go after a reply: the mailbox is then the sender's to read
-// and free. `sender` is kept by the caller, as the mailbox's may change as
-// soon as it is free.
-void answerBoxed(ThreadQueue& me, LRESULT result, ThreadQueue& sender)
+// and free. True when the sender, whose next message this thread may wait
+// for, last waited on this thread's processor. The mailbox keeps its
+// sender's queue meanwhile: only this thread frees it, and not before it
+// looks at it again (Mailbox::LetGo).
+bool answerBoxed(ThreadQueue& me, LRESULT result)
 {
     Mailbox& box = me.mailbox;
     me.mailboxTaken = false;
+    ThreadQueue& sender = *box.item.sender;
     if (!box.item.done.load(std::memory_order_relaxed)) {
         box.item.result = result;
         box.state.store(Mailbox::Answered, std::memory_order_seq_cst);
         sender.wake.wakeIfAsleep();
-        return;
+        return core::lookFor(sender.wake) == core::Look::None;
     }
-    // Replied: freed here if its sender has read the answer meanwhile.
+    // Replied: freed here if its sender has read the answer meanwhile,
+    // and so looked at before.
+    const bool behind = core::lookFor(sender.wake) == core::Look::None;
     std::uint32_t state = Mailbox::Replied;
     if (!box.state.compare_exchange_strong(state, Mailbox::Answered, std::memory_order_acq_rel))
         box.state.store(Mailbox::Free, std::memory_order_release);
+    return behind;
 }
 
 // A message sent to this thread, taken from its queue and marked as being
@@ -104,7 +110,6 @@ public:
         : m_owner(&me)
         , m_item(&me.mailbox.item)
         , m_procedure(procedureFor(*m_item))
-        , m_sender(m_item->sender)
     {
         me.mailboxTaken = true;
         me.handling.push_back(m_item);
@@ -114,7 +119,6 @@ public:
         , m_queued(std::move(other.m_queued))
         , m_item(std::exchange(other.m_item, nullptr))
         , m_procedure(other.m_procedure)
-        , m_sender(std::move(other.m_sender))
     {
     }
     TakenSent& operator=(TakenSent&&) = delete;
@@ -139,10 +143,8 @@ public:
         SentItem& item = *std::exchange(m_item, nullptr);
         auto& handling = m_owner->handling;
         handling.erase(std::find(handling.begin(), handling.end(), &item));
-        if (item.box) {
-            answerBoxed(*m_owner, result, *m_sender);
-            return core::lookFor(m_sender->wake) == core::Look::None;
-        }
+        if (item.box)
+            return answerBoxed(*m_owner, result);
         // Answered already through ReplyMessage.
         if (item.done.load(std::memory_order_relaxed))
             return false;
@@ -172,16 +174,17 @@ private:
     std::shared_ptr<SentItem> m_queued;
     SentItem* m_item; // null once finished
     WNDPROC m_procedure;
-    // The mailbox's sender, kept until its answer has woken it.
-    std::shared_ptr<ThreadQueue> m_sender;
 };
 
 std::optional<TakenSent> takeSent(ThreadQueue& me) EXCLUDES(system().lock)
 {
     // The mailbox is looked at first, and taken last: a message in the
     // list that its sender sent before is seen once the mailbox's is.
-    const bool boxed
-        = !me.mailboxTaken && me.mailbox.state.load(std::memory_order_seq_cst) == Mailbox::Queued;
+    const std::uint32_t state = me.mailbox.state.load(std::memory_order_seq_cst);
+    const bool boxed = !me.mailboxTaken && state == Mailbox::Queued;
+    // Let go by its last sender, whose answer this thread has given in full.
+    if (state == Mailbox::LetGo)
+        me.mailbox.state.store(Mailbox::Free, std::memory_order_release);
     if (std::shared_ptr<SentItem> item = me.incoming.pop())
         return std::optional<TakenSent>(std::in_place, me, std::move(item));
     // A sender takes its message back only from a thread that ended, and
@@ -532,6 +535,14 @@ bool dueTimer(ThreadQueue& queue, MSG& message, HWND filter, UINT filterMin, UIN
 // every next message wait for it. Paints are held for at most a frame.
 constexpr auto paintHoldLimit = std::chrono::milliseconds(16);
 
+// A stream of messages sent from another thread is served without taking
+// the lock between them while nothing else arrives: the thread looks for
+// the next one at once, with the wake-up token of its last look at the
+// whole queue, which any other arrival changes. That look still comes
+// after every few messages, for paints and timers that come due without
+// arriving.
+constexpr int sentBetweenLooks = 16;
+
 bool paintMayWait(Clock::time_point& heldSince)
 {
     const auto now = Clock::now();
@@ -553,6 +564,12 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
     // ... and its sender, whose next message this thread waits for, waits
     // for this thread's processor.
     bool senderBehind = false;
+    // The token of the last look at the whole queue that found nothing,
+    // and the sent messages served since (sentBetweenLooks).
+    std::optional<std::uint32_t> quietToken;
+    int servedSinceLook = 0;
+    // A look for the next sent message found none: the wait sleeps at once.
+    bool lookedInVain = false;
     // Sent messages are taken without the lock; each pass then looks at the
     // rest of the queue in as few holds of it as it can: the procedures of
     // the messages and other threads' calls take the lock too, and every
@@ -562,9 +579,18 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         if (std::optional<TakenSent> taken = takeSent(queue)) {
             senderBehind = answerSent(*taken);
             served = true;
+            ++servedSinceLook;
             continue;
         }
+        if (served && quietToken && !senderBehind && servedSinceLook < sentBetweenLooks) {
+            const bool came = queue.wake.look(*quietToken, core::Look::Usual, sentWaiting(queue));
+            if (came && queue.wake.token() == *quietToken)
+                continue;
+            // Something else arrived, or nothing within the look.
+            lookedInVain = !came;
+        }
         core::UniqueLock lock(system().lock);
+        servedSinceLook = 0;
         // One sent since the look above still goes first.
         if (sentPending(queue))
             continue;
@@ -634,11 +660,13 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
             lock.lock();
         }
         served = false;
-        const core::Look look = std::exchange(senderBehind, false) ? core::Look::None : core::Look::Usual;
+        const bool lookNow = !std::exchange(senderBehind, false) && !std::exchange(lookedInVain, false);
+        const core::Look look = lookNow ? core::Look::Usual : core::Look::None;
         // Taken before the look: a sent message may arrive without the lock.
         const std::uint32_t token = queue.wake.token();
         if (queue.arrivals != queue.seenArrivals || sentPending(queue))
             continue;
+        quietToken = token;
         std::optional<Clock::time_point> next;
         for (const Timer& t : queue.timers)
             next = next ? std::min(*next, t.due) : t.due;

@@ -169,9 +169,10 @@ struct SentItem {
 //
 // The sender keeps it answered between two messages, rather than freeing
 // it and claiming it anew: the receiver looks at the state meanwhile, and
-// every write to it would bring the line back once more. It is freed when
-// the sender ends or no longer notes the thread as a send target; until
-// then another sender's messages go in the list.
+// every write to it would bring the line back once more. The sender lets
+// it go when it ends or no longer notes the thread as a send target, and
+// the receiver frees it when it next looks; until then another sender's
+// messages go in the list.
 struct alignas(64) Mailbox {
     enum State : std::uint32_t {
         Free,      // any sender may claim it
@@ -182,17 +183,22 @@ struct alignas(64) Mailbox {
         Replied,   // answered through ReplyMessage while the receiver still carries it out
         Answered,  // answered and let go: the sender reads the answer, and keeps it
         Collected, // replied and read: the receiver frees it when it lets it go
+        // Let go by the sender that kept it. Only the receiver frees it,
+        // once through with its last answer: until another sender fills
+        // it in, the item keeps that answer's sender, whose queue the
+        // receiver reads after the answer.
+        LetGo,
     };
 
     Mailbox() { item.box = this; }
     Mailbox(const Mailbox&) = delete;
     Mailbox& operator=(const Mailbox&) = delete;
 
-    // Frees it if `sender` keeps it.
+    // Lets it go if `sender` keeps it.
     void release(const ThreadQueue* sender)
     {
         if (state.load(std::memory_order_acquire) == Answered && keeper.load(std::memory_order_relaxed) == sender)
-            state.store(Free, std::memory_order_release);
+            state.store(LetGo, std::memory_order_release);
     }
 
     std::atomic<std::uint32_t> state { Free };
