@@ -389,6 +389,65 @@ TEST_F(Messages, WhileAStreamOfSentMessagesHoldsThePaintBackTimersAndTheIdleThre
     EXPECT_FALSE(gaveUp) << "the timer or the idle handler waited for the stream to end";
 }
 
+TEST_F(Messages, AStreamOfSentMessagesLetsTimersAndPostedMessagesThrough)
+{
+    // The messages of the stream leave nothing to paint, and come one
+    // right after another; a timer that comes due and a message posted
+    // meanwhile must not wait for the stream to end. Counted in messages
+    // of the stream served after each came: a few, whatever the pace.
+    HWND window = makeWindow();
+    host::pumpMessages();
+    std::atomic<long> served { 0 };
+    answer(WM_USER + 21, [&](HWND, UINT, WPARAM w, LPARAM) {
+        ++served;
+        return static_cast<LRESULT>(w + 1);
+    });
+    std::atomic<bool> enough { false };
+    std::atomic<bool> gaveUp { false };
+    std::atomic<bool> through { false };
+    std::thread sender([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (WPARAM i = 0; !enough && !gaveUp; ++i) {
+            if (SendMessageA(window, WM_USER + 21, i, 0) != static_cast<LRESULT>(i + 1))
+                ADD_FAILURE() << "a wrong answer";
+            gaveUp = std::chrono::steady_clock::now() > deadline;
+        }
+        through = true;
+    });
+    constexpr auto interval = std::chrono::milliseconds(20);
+    SetTimer(window, 6, static_cast<UINT>(interval.count()), nullptr);
+    // Read once the timer is due (or a little later), and once the message
+    // is posted.
+    std::atomic<long> servedWhenDue { -1 };
+    std::atomic<long> servedWhenPosted { -1 };
+    std::thread poster([&] {
+        std::this_thread::sleep_for(interval);
+        servedWhenDue = served.load();
+        std::this_thread::sleep_for(interval);
+        PostMessageA(window, WM_USER + 22, 0, 0);
+        servedWhenPosted = served.load();
+    });
+    long servedAtTimer = -1;
+    long servedAtPosted = -1;
+    MSG message {};
+    while ((servedAtTimer < 0 || servedAtPosted < 0) && !gaveUp && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_TIMER && servedAtTimer < 0)
+            servedAtTimer = served;
+        if (message.message == WM_USER + 22)
+            servedAtPosted = served;
+        DispatchMessageA(&message);
+    }
+    enough = true;
+    while (!through)
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    sender.join();
+    poster.join();
+    KillTimer(window, 6);
+    ASSERT_FALSE(gaveUp) << "the timer or the posted message waited for the stream to end";
+    EXPECT_LE(servedAtTimer - servedWhenDue, 50);
+    EXPECT_LE(servedAtPosted - servedWhenPosted, 50);
+}
+
 // Keeps the calling thread on one processor while it lives.
 class OnOneProcessor {
 public:

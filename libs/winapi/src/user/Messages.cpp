@@ -535,12 +535,10 @@ bool dueTimer(ThreadQueue& queue, MSG& message, HWND filter, UINT filterMin, UIN
 // every next message wait for it. Paints are held for at most a frame.
 constexpr auto paintHoldLimit = std::chrono::milliseconds(16);
 
-// A stream of messages sent from another thread is served without taking
-// the lock between them while nothing else arrives: the thread looks for
-// the next one at once, with the wake-up token of its last look at the
-// whole queue, which any other arrival changes. That look still comes
-// after every few messages, for paints and timers that come due without
-// arriving.
+// A stream of messages sent from another thread (a worker's reports) is
+// served a few at a time without taking the lock between them: after
+// each, the thread looks for the next one at once. The look at the rest
+// of the queue (posted messages, paints, timers) comes after every few.
 constexpr int sentBetweenLooks = 16;
 
 bool paintMayWait(Clock::time_point& heldSince)
@@ -564,9 +562,7 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
     // ... and its sender, whose next message this thread waits for, waits
     // for this thread's processor.
     bool senderBehind = false;
-    // The token of the last look at the whole queue that found nothing,
-    // and the sent messages served since (sentBetweenLooks).
-    std::optional<std::uint32_t> quietToken;
+    // Sent messages served since the last look at the whole queue.
     int servedSinceLook = 0;
     // A look for the next sent message found none: the wait sleeps at once.
     bool lookedInVain = false;
@@ -582,9 +578,9 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
             ++servedSinceLook;
             continue;
         }
-        if (served && quietToken && !senderBehind && servedSinceLook < sentBetweenLooks) {
-            const bool came = queue.wake.look(*quietToken, core::Look::Usual, sentWaiting(queue));
-            if (came && queue.wake.token() == *quietToken)
+        if (wait && served && !senderBehind && servedSinceLook < sentBetweenLooks) {
+            const bool came = queue.wake.look(queue.wake.token(), core::Look::Usual, sentWaiting(queue));
+            if (came && sentPending(queue))
                 continue;
             // Something else arrived, or nothing within the look.
             lookedInVain = !came;
@@ -666,7 +662,6 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         const std::uint32_t token = queue.wake.token();
         if (queue.arrivals != queue.seenArrivals || sentPending(queue))
             continue;
-        quietToken = token;
         std::optional<Clock::time_point> next;
         for (const Timer& t : queue.timers)
             next = next ? std::min(*next, t.due) : t.due;
