@@ -619,8 +619,9 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
         }
         if (paintWanted) {
             // A paint that may be due is held without looking for its
-            // window: in a burst it is held after every message.
-            if (wait && served && queue.paintMayBeDue && paintMayWait(paintHeldSince)) {
+            // window: in a burst it is held after every message, unless
+            // the look for the next one came just before and found none.
+            if (wait && served && !lookedInVain && queue.paintMayBeDue && paintMayWait(paintHeldSince)) {
                 // While the paint waits, a due timer goes first and the
                 // thread counts as idle: a long burst starves neither.
                 // Then it looks a short while for the next message of the
