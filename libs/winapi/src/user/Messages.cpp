@@ -358,7 +358,7 @@ void noteTarget(HWND window, const std::shared_ptr<ThreadQueue>& queue, const Se
         = std::exchange(*target, SendTarget { window, queue, item.procedure, item.procedureChanges }).queue;
     if (dropped && dropped != queue) {
         letMailboxGo(me, *dropped);
-        // A send to it that this one was made during still reads its queue.
+        // A send to it that waits while this one is made still reads its queue.
         if (me.sendsToNotedTargets > 0)
             me.droppedWhileSending.push_back(std::move(dropped));
     }
