@@ -5,6 +5,7 @@
 #include "WindowTesting.h"
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -347,6 +348,45 @@ TEST_F(Messages, TwoThreadsSendingToEachOtherNeverWaitForGood)
     EXPECT_EQ(foreign, rounds);
 }
 
+// Another thread that sends one message after another, each through
+// `send`, until this thread says it is enough or five seconds have passed.
+class SendingStream {
+public:
+    explicit SendingStream(std::function<void(WPARAM)> send)
+        : m_thread([this, send = std::move(send)] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            for (WPARAM i = 0; !m_enough && !m_gaveUp; ++i) {
+                send(i);
+                m_gaveUp = std::chrono::steady_clock::now() > deadline;
+            }
+            m_through = true;
+        })
+    {
+    }
+    SendingStream(const SendingStream&) = delete;
+    SendingStream& operator=(const SendingStream&) = delete;
+    ~SendingStream() { stop(); }
+
+    bool gaveUp() const { return m_gaveUp; }
+    // Ends the stream; the sender may be waiting for its last answer.
+    void stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_enough = true;
+        MSG message;
+        while (!m_through)
+            PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_enough { false };
+    std::atomic<bool> m_gaveUp { false };
+    std::atomic<bool> m_through { false };
+    std::thread m_thread;
+};
+
 TEST_F(Messages, WhileAStreamOfSentMessagesHoldsThePaintBackTimersAndTheIdleThreadGoOn)
 {
     // Every message invalidates the window, so that a paint is pending and
@@ -359,34 +399,20 @@ TEST_F(Messages, WhileAStreamOfSentMessagesHoldsThePaintBackTimersAndTheIdleThre
         return LRESULT { 0 };
     });
     const auto pending = [window] { return GetUpdateRect(window, nullptr, FALSE) != FALSE; };
-    std::atomic<bool> enough { false };
-    std::atomic<bool> gaveUp { false };
-    std::atomic<bool> through { false };
-    std::thread sender([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!enough && !gaveUp) {
-            SendMessageA(window, WM_USER + 20, 0, 0);
-            gaveUp = std::chrono::steady_clock::now() > deadline;
-        }
-        through = true;
-    });
+    SendingStream stream([window](WPARAM) { SendMessageA(window, WM_USER + 20, 0, 0); });
     bool idledWithPaint = false;
     bool tickedWithPaint = false;
     host::setIdleHandler([&] { idledWithPaint = idledWithPaint || pending(); });
     SetTimer(window, 5, 5, nullptr);
     MSG message {};
-    while (!(idledWithPaint && tickedWithPaint) && !gaveUp && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (!(idledWithPaint && tickedWithPaint) && !stream.gaveUp() && GetMessageA(&message, nullptr, 0, 0) > 0) {
         tickedWithPaint = tickedWithPaint || (message.message == WM_TIMER && pending());
         DispatchMessageA(&message);
     }
-    enough = true;
-    // The sender may be waiting for its last answer.
-    while (!through)
-        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    sender.join();
+    stream.stop();
     host::setIdleHandler({});
     KillTimer(window, 5);
-    EXPECT_FALSE(gaveUp) << "the timer or the idle handler waited for the stream to end";
+    EXPECT_FALSE(stream.gaveUp()) << "the timer or the idle handler waited for the stream to end";
 }
 
 TEST_F(Messages, AStreamOfSentMessagesLetsTimersAndPostedMessagesThrough)
@@ -402,17 +428,9 @@ TEST_F(Messages, AStreamOfSentMessagesLetsTimersAndPostedMessagesThrough)
         ++served;
         return static_cast<LRESULT>(w + 1);
     });
-    std::atomic<bool> enough { false };
-    std::atomic<bool> gaveUp { false };
-    std::atomic<bool> through { false };
-    std::thread sender([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (WPARAM i = 0; !enough && !gaveUp; ++i) {
-            if (SendMessageA(window, WM_USER + 21, i, 0) != static_cast<LRESULT>(i + 1))
-                ADD_FAILURE() << "a wrong answer";
-            gaveUp = std::chrono::steady_clock::now() > deadline;
-        }
-        through = true;
+    SendingStream stream([window](WPARAM i) {
+        if (SendMessageA(window, WM_USER + 21, i, 0) != static_cast<LRESULT>(i + 1))
+            ADD_FAILURE() << "a wrong answer";
     });
     constexpr auto interval = std::chrono::milliseconds(20);
     SetTimer(window, 6, static_cast<UINT>(interval.count()), nullptr);
@@ -430,20 +448,17 @@ TEST_F(Messages, AStreamOfSentMessagesLetsTimersAndPostedMessagesThrough)
     long servedAtTimer = -1;
     long servedAtPosted = -1;
     MSG message {};
-    while ((servedAtTimer < 0 || servedAtPosted < 0) && !gaveUp && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while ((servedAtTimer < 0 || servedAtPosted < 0) && !stream.gaveUp() && GetMessageA(&message, nullptr, 0, 0) > 0) {
         if (message.message == WM_TIMER && servedAtTimer < 0)
             servedAtTimer = served;
         if (message.message == WM_USER + 22)
             servedAtPosted = served;
         DispatchMessageA(&message);
     }
-    enough = true;
-    while (!through)
-        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    sender.join();
+    stream.stop();
     poster.join();
     KillTimer(window, 6);
-    ASSERT_FALSE(gaveUp) << "the timer or the posted message waited for the stream to end";
+    ASSERT_FALSE(stream.gaveUp()) << "the timer or the posted message waited for the stream to end";
     EXPECT_LE(servedAtTimer - servedWhenDue, 50);
     EXPECT_LE(servedAtPosted - servedWhenPosted, 50);
 }

@@ -576,6 +576,7 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
             senderBehind = answerSent(*taken);
             served = true;
             ++servedSinceLook;
+            lookedInVain = false;
             continue;
         }
         if (wait && served && !senderBehind && servedSinceLook < sentBetweenLooks) {
