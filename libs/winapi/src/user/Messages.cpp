@@ -538,7 +538,9 @@ constexpr auto paintHoldLimit = std::chrono::milliseconds(16);
 // A stream of messages sent from another thread (a worker's reports) is
 // served a few at a time without taking the lock between them: after
 // each, the thread looks for the next one at once. The look at the rest
-// of the queue (posted messages, paints, timers) comes after every few.
+// of the queue (posted messages, paints, timers) comes after every few,
+// even when the next one is already there: a sender that always has it
+// ready would otherwise hold the rest off.
 constexpr int sentBetweenLooks = 16;
 
 bool paintMayWait(Clock::time_point& heldSince)
@@ -572,14 +574,16 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
     // hold hands its cache line back and forth.
     ThreadQueue& queue = ownThreadQueue();
     for (;;) {
-        if (std::optional<TakenSent> taken = takeSent(queue)) {
+        // A peek serves every sent message before it answers, as it did.
+        const bool streamMayGoOn = !wait || servedSinceLook < sentBetweenLooks;
+        if (std::optional<TakenSent> taken = streamMayGoOn ? takeSent(queue) : std::nullopt) {
             senderBehind = answerSent(*taken);
             served = true;
             ++servedSinceLook;
             lookedInVain = false;
             continue;
         }
-        if (wait && served && !senderBehind && servedSinceLook < sentBetweenLooks) {
+        if (wait && served && !senderBehind && streamMayGoOn) {
             const bool came = queue.wake.look(queue.wake.token(), core::Look::Usual, sentWaiting(queue));
             if (came && sentPending(queue))
                 continue;
@@ -587,10 +591,11 @@ int fetch(MSG& message, HWND filter, UINT filterMin, UINT filterMax, UINT flags,
             lookedInVain = !came;
         }
         core::UniqueLock lock(system().lock);
-        servedSinceLook = 0;
-        // One sent since the look above still goes first.
-        if (sentPending(queue))
+        // One sent since the look above still goes first, unless a stream
+        // has had its few.
+        if (streamMayGoOn && sentPending(queue))
             continue;
+        servedSinceLook = 0;
         queue.seenArrivals = queue.arrivals;
         for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
             if (filterAccepts(it->hwnd, it->message, filter, filterMin, filterMax)) {
