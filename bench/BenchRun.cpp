@@ -18,11 +18,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -188,24 +190,36 @@ void BM_BareSolve(benchmark::State& state)
 
 // `run` (which returns its seconds) and a bare search in turn, so that both
 // meet the same state of the machine (on a virtual machine it drifts from
-// second to second): the time is the run's, and "ratio" the run against
-// the bare search.
+// second to second): the time is the run's, "ratio" all runs against all
+// bare searches, and "median_ratio" the middle one of each run against the
+// bare search after it. The host takes a virtual processor away now and
+// then for a hundred microseconds or more, which a run of a millisecond
+// meets in a few tries out of ten; the median leaves those tries out,
+// where the total counts them in full.
 void inTurnWithBare(benchmark::State& state, const BenchPuzzle& puzzle, const std::function<double()>& run)
 {
     vexlo::Puzzle solver;
     CountingView view;
     double whole = 0;
     double bare = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         const double seconds = run();
         state.SetIterationTime(seconds);
         whole += seconds;
         const Clock::time_point start = Clock::now();
         solveBare(puzzle, solver, view);
-        bare += secondsSince(start);
+        const double bareSeconds = secondsSince(start);
+        bare += bareSeconds;
+        ratios.push_back(seconds / bareSeconds);
     }
     state.counters["bare_ms"] = benchmark::Counter(bare * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = bare > 0 ? whole / bare : 0;
+    if (!ratios.empty()) {
+        const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+        std::nth_element(ratios.begin(), middle, ratios.end());
+        state.counters["median_ratio"] = *middle;
+    }
 }
 
 void BM_WholeOverBare(benchmark::State& state)
