@@ -376,7 +376,7 @@ public:
     }
     ~SendsToNotedTargets()
     {
-        if (--m_me.sendsToNotedTargets == 0 && !m_me.droppedWhileSending.empty())
+        if (--m_me.sendsToNotedTargets == 0)
             m_me.droppedWhileSending.clear();
     }
     SendsToNotedTargets(const SendsToNotedTargets&) = delete;
